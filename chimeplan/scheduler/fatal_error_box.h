@@ -1,0 +1,12 @@
+#pragma once
+
+#include <string>
+
+namespace chimeplan {
+
+// Shows the modal error box of a library or export that cannot be bound, naming both, and ends
+// the process with exit code -1 once it is closed.
+[[noreturn]] void ShowFatalBindingError(const std::string& libraryPath,
+                                        const std::string& exportName);
+
+}  // namespace chimeplan

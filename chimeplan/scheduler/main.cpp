@@ -1,0 +1,3 @@
+#include "chimeplan/scheduler/startup.h"
+
+int main(int argc, char** argv) { return chimeplan::RunChimeplan(argc, argv); }

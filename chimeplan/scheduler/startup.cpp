@@ -1,0 +1,36 @@
+#include "chimeplan/scheduler/startup.h"
+
+#include "chimeplan/scheduler/artwork.h"
+#include "chimeplan/scheduler/dll_binding.h"
+#include "chimeplan/scheduler/fatal_error_box.h"
+#include "chimeplan/scheduler/main_window.h"
+#include "chimeplan/scheduler/program_state.h"
+#include "platform/clock.h"
+#include "platform/run_directory.h"
+
+#include <QApplication>
+
+namespace chimeplan {
+
+int RunChimeplan(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("chimeplan"));
+    QApplication::setWindowIcon(QIcon(BellIcon(48)));
+
+    platform::SetRunDirectory(platform::ExecutableDirectory());
+    platform::EnterRunDirectory();
+
+    DllBinding binding;
+    binding.fill();
+    binding.setFatalHandler(&ShowFatalBindingError);
+
+    // The program state and its lists live until the message loop ends and are released with
+    // this frame; nothing is written to the settings or the database on the way out.
+    ProgramState state;
+
+    MainWindow window(state, binding, platform::DefaultClock());
+    window.show();
+    return app.exec();
+}
+
+}  // namespace chimeplan

@@ -1,0 +1,29 @@
+#include "platform/sqlite_file.h"
+
+namespace platform {
+namespace {
+
+SqliteHandle Open(const std::string& path, int flags) {
+    sqlite3* raw = nullptr;
+    const int rc = sqlite3_open_v2(path.c_str(), &raw, flags | SQLITE_OPEN_NOMUTEX, nullptr);
+    SqliteHandle db(raw);
+    if (rc != SQLITE_OK) return nullptr;
+    sqlite3_busy_timeout(db.get(), kBusyTimeoutMs);
+    // The first statement also proves that the file is a database: a damaged or foreign file
+    // fails here rather than at the first query.
+    if (sqlite3_exec(db.get(), "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return nullptr;
+    return db;
+}
+
+}  // namespace
+
+SqliteHandle OpenDatabaseFile(const std::string& path) {
+    return Open(path, SQLITE_OPEN_READWRITE);
+}
+
+SqliteHandle CreateDatabaseFile(const std::string& path) {
+    return Open(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+}
+
+}  // namespace platform

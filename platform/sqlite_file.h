@@ -1,0 +1,28 @@
+#pragma once
+// Opening a database file the way every connection of the system needs it.
+
+#include <sqlite3.h>
+
+#include <memory>
+#include <string>
+
+namespace platform {
+
+struct SqliteCloser {
+    void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+};
+using SqliteHandle = std::unique_ptr<sqlite3, SqliteCloser>;
+
+// How long a connection waits for another connection's lock before a statement fails.
+inline constexpr int kBusyTimeoutMs = 5000;
+
+// Opens an existing database file for reading and writing, in WAL mode and with the busy
+// timeout, so the scheduler's reads and the editor's writes on other connections do not fail
+// on a lock. A missing file is not created; a missing, unreadable or damaged file gives null.
+SqliteHandle OpenDatabaseFile(const std::string& path);
+
+// Creates the file when it does not exist (used only by the tools that lay out a run
+// directory); otherwise the same as OpenDatabaseFile.
+SqliteHandle CreateDatabaseFile(const std::string& path);
+
+}  // namespace platform

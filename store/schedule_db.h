@@ -1,0 +1,73 @@
+#pragma once
+// The main window's connection to the schedule database and the record sets opened on it.
+//
+// A record set is static and client-side: opening it runs the query and keeps every row, so the
+// pass that walks it holds no lock. Failures are reported as false and leave the record set
+// closed; a closed record set reads as having no rows.
+
+#include "platform/sqlite_file.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace store {
+
+class ScheduleDb {
+public:
+    // Builds connection text 1 for the database and opens it; the password is unused (the
+    // database has none). False when the file is missing or damaged.
+    bool open(std::string_view databasePath, std::string_view password = {});
+    void close();
+    bool isOpen() const { return db_ != nullptr; }
+    sqlite3* handle() const { return db_.get(); }
+    const std::string& connectionText() const { return connectionText_; }
+
+private:
+    platform::SqliteHandle db_;
+    std::string connectionText_;
+};
+
+class RecordSet {
+public:
+    // Makes the connection the record set's active connection; false when it is missing.
+    bool bind(ScheduleDb* connection);
+
+    // Closes the record set if it is open, then runs the query. On success the cursor stands on
+    // the first row, or past the last when there is none. On failure (bad SQL, a second
+    // statement after the first, no connection, database locked or gone) it stays closed.
+    bool open(std::string_view sql);
+
+    // True past the last row, and for a closed or empty record set.
+    bool pastLastRow() const;
+
+    // The field as text: empty for NULL, decimal digits for integers. Empty when closed, past
+    // the last row or out of range.
+    std::string readText(int field) const;
+
+    // Stores the field in target only when its column is an integer column and the value is an
+    // integer within 32 bits; otherwise returns false and leaves target as it was.
+    bool readInteger(int field, std::int32_t& target) const;
+
+    bool moveNext();
+    void close();
+    bool isOpen() const { return open_; }
+    std::size_t rowCount() const { return rows_.size(); }
+
+private:
+    struct Field {
+        std::optional<std::string> text;  // nullopt for NULL
+        bool isInteger = false;           // stored as an integer in an integer column
+        std::int64_t integer = 0;
+    };
+    const Field* field(int index) const;
+
+    ScheduleDb* connection_ = nullptr;
+    bool open_ = false;
+    std::vector<std::vector<Field>> rows_;
+    std::size_t cursor_ = 0;
+};
+
+}  // namespace store

@@ -1,0 +1,38 @@
+#pragma once
+// The settings file "\setup\pz.ini" below the run directory and the keys kept in it. Every value
+// is read when it is needed and written at once; the file is never held open.
+
+#include <string>
+#include <string_view>
+
+namespace store {
+
+struct SettingKey {
+    std::string_view section;
+    std::string_view key;
+};
+
+namespace keys {
+inline constexpr SettingKey kActiveSeason{"当前时令", "时令名"};   // the season that plays
+inline constexpr SettingKey kCredit{"版权", "名称"};               // credit line of the main window
+inline constexpr SettingKey kInitialDirectory{"初始目录", "目录名"};  // where the MP3 chooser opens
+inline constexpr SettingKey kEventTime{"自动事件时刻", "时间"};    // last time shown by the time editor
+inline constexpr SettingKey kSeasonList{"时令选择", "时令列表"};   // the seasons offered, joined by "#"
+}  // namespace keys
+
+// R + "\setup\pz.ini", as the programs write it.
+inline constexpr std::string_view kSettingsFile = "\\setup\\pz.ini";
+
+// The native path of this run directory's settings file.
+std::string SettingsFilePath();
+
+// read setting (file, section, key) and write setting (file, section, key, value) over the
+// private-profile rules; file is a native path.
+std::string ReadSetting(std::string_view file, SettingKey key);
+bool WriteSetting(std::string_view file, SettingKey key, std::string_view value);
+
+// The same on this run directory's settings file.
+std::string ReadSetting(SettingKey key);
+bool WriteSetting(SettingKey key, std::string_view value);
+
+}  // namespace store

@@ -1,0 +1,172 @@
+// The main window created from a temporary run directory, with a clock the test sets.
+
+#include "chimeplan/scheduler/main_window.h"
+#include "chimeplan/scheduler/weekday.h"
+#include "platform/gbk.h"
+#include "store/schedule_db.h"
+#include "store/sql_statement.h"
+#include "store/sql_texts.h"
+#include "tests/support/temp_run_directory.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+using chimeplan::MainWindow;
+
+std::string Gbk(const std::string& utf8) { return platform::Utf8ToGbk(utf8).value(); }
+
+class MainWindowStart : public ::testing::Test {
+protected:
+    std::unique_ptr<MainWindow> open() {
+        binding.fill();
+        return std::make_unique<MainWindow>(state, binding, clock);
+    }
+
+    QString text(MainWindow& w, const char* name) {
+        auto* widget = w.findChild<QWidget*>(QString::fromUtf8(name));
+        if (auto* label = qobject_cast<QLabel*>(widget)) return label->text();
+        if (auto* button = qobject_cast<QAbstractButton*>(widget)) return button->text();
+        ADD_FAILURE() << "no control " << name;
+        return {};
+    }
+
+    testing_support::TempRunDirectory run;
+    chimeplan::ProgramState state;
+    chimeplan::DllBinding binding;
+    platform::ManualClock clock{2026, 12, 16, 7, 59, 58};  // a Wednesday
+};
+
+TEST_F(MainWindowStart, ShowsTheSettingsAndBuildsTheWednesdayList) {
+    run.writeFile("setup/pz.ini", Gbk("[当前时令]\r\n时令名=夏令\r\n[版权]\r\n名称=育才中学 音响系统\r\n"));
+    const auto db = run.createScheduleDatabase();
+    {
+        store::SqlStatement sql;
+        ASSERT_TRUE(sql.open(db.string()));
+        for (const char* day : {"星期二", "星期三", "星期四"})
+            for (const char* season : {"夏令", "冬令"})
+                ASSERT_TRUE(sql.execute(
+                    "insert into 夏令 (事件名,时刻,星期,时令) values (?,80000,?,?)",
+                    {std::string(day) + season, std::string(day), std::string(season)}));
+    }
+
+    auto w = open();
+    EXPECT_EQ(text(*w, "透明标签_当前时令"), QStringLiteral("时令：夏令"));
+    EXPECT_EQ(text(*w, "透明标签_当前设置星期"), QStringLiteral("星期三"));
+    EXPECT_EQ(text(*w, "透明标签_版权"), QStringLiteral("育才中学 音响系统"));
+    EXPECT_EQ(state.ActiveSeason, "夏令");
+    EXPECT_EQ(state.ActiveWeekday, "星期三");
+    EXPECT_EQ(state.ListQuery, store::ListQuery("星期三", "夏令"));
+    EXPECT_EQ(state.RainMode, 0);
+    EXPECT_TRUE(w->单选框_晴天->isChecked());
+    EXPECT_FALSE(w->单选框_雨天->isChecked());
+
+    // The query the scheduler will play selects exactly the Wednesday rows of 夏令.
+    ASSERT_TRUE(w->数据库连接1.isOpen());
+    ASSERT_TRUE(w->记录集1.open(state.ListQuery));
+    EXPECT_EQ(w->记录集1.readText(0), "星期三夏令");
+    EXPECT_EQ(w->记录集1.rowCount(), 1u);
+}
+
+TEST_F(MainWindowStart, OpensWithoutSettingsOrDatabase) {
+    // Nothing but the folders: the window still opens, the season label stands alone.
+    auto w = open();
+    EXPECT_EQ(text(*w, "透明标签_当前时令"), QStringLiteral("时令："));
+    EXPECT_EQ(text(*w, "透明标签_版权"), QString());
+    EXPECT_EQ(state.ActiveSeason, "");
+    EXPECT_FALSE(w->数据库连接1.isOpen());
+    EXPECT_FALSE(w->记录集1.open(state.ListQuery));
+    EXPECT_TRUE(w->记录集1.pastLastRow());
+}
+
+TEST_F(MainWindowStart, SurvivesDamagedFilesAndChangesNoneOfThem) {
+    const std::string junkIni = "\xff\xfe\x00garbage[[[=\r\n\x81\x30;;;\n[当前\n";
+    const std::string junkDb = "this is not a database, just bytes the operator left here";
+    run.writeFile("setup/pz.ini", junkIni);
+    run.writeFile("db/事件列表.mdb", junkDb);
+
+    auto w = open();
+    EXPECT_EQ(text(*w, "透明标签_当前时令"), QStringLiteral("时令："));
+    EXPECT_FALSE(w->数据库连接1.isOpen());
+    w.reset();
+    EXPECT_EQ(run.readFile("setup/pz.ini"), junkIni);
+    EXPECT_EQ(run.readFile("db/事件列表.mdb"), junkDb);
+}
+
+TEST_F(MainWindowStart, LaysOutEveryControl) {
+    auto w = open();
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("音响播放系统主界面"));
+    const struct {
+        const char* name;
+        const char* text;
+        QRect place;
+        int pixels;
+        bool bold;
+    } controls[] = {
+        {"透明标签_版权", "", {96, 8, 448, 48}, 24, false},
+        {"透明标签2", "当前时间:", {188, 207, 91, 24}, 16, true},
+        {"透明标签_现行时间", "", {285, 207, 78, 16}, 16, false},
+        {"透明标签_当前时令", "时令：", {375, 207, 208, 16}, 16, true},
+        {"透明标签4", "系统星期:", {188, 234, 91, 24}, 16, true},
+        {"透明标签_系统星期", "", {285, 236, 78, 16}, 16, false},
+        {"透明标签_运行状态", "状态：正在运行", {374, 237, 121, 16}, 16, true},
+        {"透明标签1", "当前设置星期:", {148, 262, 131, 24}, 16, true},
+        {"透明标签_当前设置星期", "星期三", {285, 265, 78, 16}, 16, false},
+        {"透明标签_运行模式", "模式：正常模式", {374, 265, 121, 16}, 16, true},
+        {"单选框_晴天", "晴天", {494, 263, 48, 24}, -1, false},
+        {"单选框_雨天", "雨天", {542, 263, 46, 24}, -1, false},
+        {"透明标签3", "下一事件倒计时:", {148, 290, 131, 24}, 16, true},
+        {"透明标签_倒计时", "", {285, 293, 141, 16}, 16, false},
+        {"透明标签_下一事件名", "", {436, 293, 124, 18}, 16, false},
+        {"超级按钮3", "临时\n播放", {591, 206, 42, 34}, 12, false},
+        {"超级按钮2", "暂停", {591, 242, 42, 34}, 19, false},
+        {"超级按钮1", "配置", {591, 278, 42, 34}, 19, false},
+    };
+    for (const auto& c : controls) {
+        SCOPED_TRACE(c.name);
+        auto* widget = w->findChild<QWidget*>(QString::fromUtf8(c.name));
+        ASSERT_NE(widget, nullptr);
+        EXPECT_EQ(widget->geometry(), c.place);
+        EXPECT_EQ(text(*w, c.name), QString::fromUtf8(c.text));
+        if (c.pixels > 0) {
+            EXPECT_EQ(widget->font().pixelSize(), c.pixels);
+            EXPECT_EQ(widget->font().bold(), c.bold);
+        }
+    }
+    auto* picture = w->findChild<QLabel*>(QStringLiteral("图片框1"));
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->geometry(), QRect(576, 0, 56, 56));
+    EXPECT_EQ(picture->pixmap().size(), QSize(48, 48));
+    // The command buttons lie wholly inside the fixed-size window.
+    EXPECT_EQ(w->minimumSize(), w->maximumSize());
+    for (QPushButton* button : w->findChildren<QPushButton*>())
+        EXPECT_TRUE(w->rect().contains(button->geometry())) << button->objectName().toStdString();
+}
+
+TEST_F(MainWindowStart, TimerRunsEvery900MsAndSetsTheClock) {
+    auto w = open();
+    auto* timer = w->findChild<QTimer*>(QStringLiteral("时钟1"));
+    ASSERT_NE(timer, nullptr);
+    EXPECT_TRUE(timer->isActive());
+    EXPECT_EQ(timer->interval(), 900);
+    // Labels filled by the pass stay empty until the first firing.
+    EXPECT_EQ(w->透明标签_现行时间->text(), QString());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !w->透明标签_现行时间->text().isEmpty(); }, 5000));
+    EXPECT_EQ(w->透明标签_现行时间->text(), QStringLiteral("07:59:58"));
+}
+
+TEST(Weekday, NamesTheClocksDaysSundayFirst) {
+    const char* names[] = {"星期日", "星期一", "星期二", "星期三", "星期四", "星期五", "星期六"};
+    for (int day = 1; day <= 7; ++day) EXPECT_EQ(chimeplan::WeekdayText(day), names[day - 1]);
+    EXPECT_EQ(chimeplan::WeekdayText(0), "");
+    EXPECT_EQ(chimeplan::WeekdayText(8), "");
+}
+
+}  // namespace

@@ -1,0 +1,42 @@
+#include "platform/run_directory.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+TEST(RunDirectory, NativePath) {
+    struct Case {
+        std::string in;
+        std::string out;
+    };
+    const std::vector<Case> cases = {
+        {"\\setup\\pz.ini", "/setup/pz.ini"},
+        {"setup\\tickdown.dll", "setup/tickdown.so"},
+        {"setup\\TICKDOWN.DLL", "setup/TICKDOWN.so"},
+        {"\\ls\\quickcue.exe", "/ls/quickcue"},
+        {"\\ls\\QuickCue.EXE", "/ls/QuickCue"},
+        {"\\db\\事件列表.mdb", "/db/事件列表.mdb"},
+        {"dll", "dll"},
+        {"a.dll.txt", "a.dll.txt"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(platform::NativePath(c.in), c.out) << c.in;
+}
+
+TEST(RunDirectory, RunPathJoinsTheRunDirectory) {
+    const std::string previous = platform::RunDirectory();
+    for (const char* dir : {"/srv/bell", "/srv/bell/", "/srv/bell//", "/srv/bell\\"}) {
+        SCOPED_TRACE(dir);
+        platform::SetRunDirectory(dir);
+        EXPECT_EQ(platform::RunDirectory(), "/srv/bell");
+        EXPECT_EQ(platform::RunPath("\\setup\\pz.ini"), "/srv/bell/setup/pz.ini");
+        EXPECT_EQ(platform::RunPath("setup\\tickdown.dll"), "/srv/bell/setup/tickdown.so");
+        EXPECT_EQ(platform::RunPath("/ls/quickcue.exe"), "/srv/bell/ls/quickcue");
+    }
+    platform::SetRunDirectory(previous);
+}
+
+}  // namespace

@@ -1,0 +1,31 @@
+#pragma once
+// Answering modal boxes from a test: a timer that waits for the active modal widget and hands it
+// to the test's answer, the way a person would close it.
+
+#include <QApplication>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+
+namespace testing_support {
+
+// Once a modal widget is active, calls answer(widget) with it (polling the event loop every
+// 10 ms, at most `attempts` times).
+inline void AnswerNextModal(std::function<void(QWidget*)> answer, int attempts = 500) {
+    auto* timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, answer = std::move(answer), attempts]() mutable {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            timer->stop();
+            timer->deleteLater();
+            answer(modal);
+        } else if (--attempts <= 0) {
+            timer->stop();
+            timer->deleteLater();
+        }
+    });
+    timer->start();
+}
+
+}  // namespace testing_support
