@@ -5,9 +5,11 @@
 set(CHIMEPLAN_INSTALL_DIR "${CMAKE_INSTALL_LIBDIR}/chimeplan" CACHE STRING
     "Folder below the prefix that holds the run directory")
 
-# chimeplan_run_program(target [SUBDIR dir]): an executable of the run directory.
+# chimeplan_run_program(target [SUBDIR dir] [LAUNCHER]): an executable of the run directory;
+# LAUNCHER also puts a link to it into the prefix's bin/ (the program finds its run directory
+# through the link).
 function(chimeplan_run_program target)
-  cmake_parse_arguments(ARG "" "SUBDIR" "" ${ARGN})
+  cmake_parse_arguments(ARG "LAUNCHER" "SUBDIR" "" ${ARGN})
   set(dir ${CHIMEPLAN_RUN_DIR})
   set(idir ${CHIMEPLAN_INSTALL_DIR})
   if(ARG_SUBDIR)
@@ -16,6 +18,13 @@ function(chimeplan_run_program target)
   endif()
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${dir})
   install(TARGETS ${target} RUNTIME DESTINATION ${idir})
+  if(ARG_LAUNCHER)
+    file(RELATIVE_PATH link_target /${CMAKE_INSTALL_BINDIR} /${idir}/${target})
+    install(CODE "
+      set(bindir \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\")
+      file(MAKE_DIRECTORY \"\${bindir}\")
+      file(CREATE_LINK \"${link_target}\" \"\${bindir}/${target}\" SYMBOLIC)")
+  endif()
 endfunction()
 
 # chimeplan_plugin(target): a plug-in library in setup/, named without the "lib" prefix.

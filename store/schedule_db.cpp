@@ -9,11 +9,6 @@
 namespace store {
 namespace {
 
-struct StatementCloser {
-    void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
-};
-using StatementHandle = std::unique_ptr<sqlite3_stmt, StatementCloser>;
-
 // SQLite's rule for INTEGER affinity: the declared type contains "INT", in any case.
 bool HasIntegerAffinity(const char* declaredType) {
     const std::string_view type(declaredType);
@@ -52,7 +47,7 @@ bool RecordSet::open(std::string_view sql) {
     const char* tail = nullptr;
     if (sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &raw, &tail) != SQLITE_OK)
         return false;
-    StatementHandle statement(raw);
+    platform::SqliteStatementHandle statement(raw);
     if (!statement) return false;
     const std::string_view rest(tail, static_cast<std::size_t>(sql.data() + sql.size() - tail));
     if (!IsBlankStatementTail(rest)) return false;

@@ -17,6 +17,11 @@ namespace store {
 
 class ScheduleDb {
 public:
+    ScheduleDb() = default;
+    // Record sets keep a pointer to their connection: it stays where it was made.
+    ScheduleDb(const ScheduleDb&) = delete;
+    ScheduleDb& operator=(const ScheduleDb&) = delete;
+
     // Builds connection text 1 for the database and opens it; the password is unused (the
     // database has none). False when the file is missing or damaged.
     bool open(std::string_view databasePath, std::string_view password = {});

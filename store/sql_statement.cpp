@@ -74,11 +74,6 @@ std::string_view TrimBlanks(std::string_view text) {
     return text;
 }
 
-struct StatementCloser {
-    void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
-};
-using StatementHandle = std::unique_ptr<sqlite3_stmt, StatementCloser>;
-
 }  // namespace
 
 std::string RewriteSelectInto(std::string_view sql) {
@@ -182,7 +177,7 @@ bool SqlStatement::execute(std::string_view sql, const std::vector<SqlValue>& pa
     const char* tail = nullptr;
     const int prepared =
         sqlite3_prepare_v2(db_.get(), text.data(), static_cast<int>(text.size()), &raw, &tail);
-    StatementHandle statement(raw);
+    platform::SqliteStatementHandle statement(raw);
     if (prepared != SQLITE_OK) {
         lastError_ = sqlite3_errmsg(db_.get());
         return false;

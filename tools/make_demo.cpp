@@ -1,7 +1,7 @@
 // Fills a run directory with a demo: settings with a season list and a credit line, a school
 // day's timetable for every weekday of the current season, a few events minutes after now, a
-// rainy-day list, and the tones they play. What is already there is kept: a second run adds
-// new near events only when none is left ahead today, and changes nothing else.
+// rainy-day list, and the tones they play. What is already there is kept: a later run adds
+// new near events only when none lies in the next ten minutes, and changes nothing else.
 // Usage: chimeplan-demo RUNDIR TONEDIR
 
 #include "chimeplan/scheduler/weekday.h"
@@ -62,7 +62,7 @@ bool Insert(store::SqlStatement& sql, const DemoEvent& e, int hhmmss, const std:
         "INSERT INTO 夏令 (事件名,时刻,文件路径,音乐时长,播放次数,晴0雨1,是否播放,星期,时令) "
         "VALUES (?,?,?,?,?,?,?,?,?)",
         {std::string(e.name), std::int64_t{hhmmss}, ToneFile(e.tone),
-         std::to_string(e.seconds * std::atoi(e.count)) + "秒", std::string(e.count),
+         std::to_string(e.seconds) + "秒", std::string(e.count),
          std::string(e.rain), std::string(), weekday, season});
 }
 
@@ -118,13 +118,14 @@ int main(int argc, char** argv) {
         std::printf("chimeplan-demo: a school day for every weekday of %s\n", season.c_str());
     }
 
-    // Three events a few minutes ahead, unless some event of today is still to come.
+    // Three events a few minutes ahead, unless today already has one within the next ten.
     const platform::LocalDateTime now = platform::DefaultClock().now();
     const int nowHhmmss = now.hour * 10000 + now.minute * 100 + now.second;
     const std::string today = chimeplan::WeekdayText(now.dayOfWeek);
     const std::string ahead = "select count(*) from 夏令 where 星期=" + store::SqlQuote(today) +
                               " and 时令=" + store::SqlQuote(season) +
-                              " and 时刻>" + std::to_string(AddSeconds(nowHhmmss, 60));
+                              " and 时刻>" + std::to_string(AddSeconds(nowHhmmss, 60)) +
+                              " and 时刻<=" + std::to_string(AddSeconds(nowHhmmss, 600));
     if (Count(db, ahead) == 0 && nowHhmmss < 234500) {
         const DemoEvent demo[] = {
             {"演示：上课铃", 0, "class", 4, "1", "0"},

@@ -29,8 +29,8 @@ QPixmap MainBackground(QSize size) {
         p.drawPath(line);
     }
 
-    // A panel under the status texts.
-    QRectF panel(130, 196, size.width() - 190, size.height() - 204);
+    // A panel under the status texts, left of the command buttons.
+    QRectF panel(136, 198, size.width() * 452 / 637, size.height() * 113 / 313);
     p.setPen(QPen(QColor(0x8f, 0xb1, 0xd1), 1));
     p.setBrush(QColor(255, 255, 255, 150));
     p.drawRoundedRect(panel, 8, 8);
