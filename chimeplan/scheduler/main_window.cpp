@@ -2,6 +2,7 @@
 
 #include "chimeplan/scheduler/artwork.h"
 #include "chimeplan/scheduler/weekday.h"
+#include "platform/process.h"
 #include "platform/run_directory.h"
 #include "store/connection_texts.h"
 #include "store/settings.h"
@@ -66,14 +67,15 @@ QString ClockText(const platform::LocalDateTime& time) {
         .arg(time.second, 2, 10, QChar('0'));
 }
 
-MainWindow::MainWindow(ProgramState& state, DllBinding& binding, const platform::Clock& clock,
-                       QWidget* parent)
+MainWindow::MainWindow(ProgramState& state, DllBinding& binding, EventPlayer& player,
+                       const platform::Clock& clock, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
                           Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       state_(state),
-      binding_(binding),
-      clock_(clock) {
+      player_(player),
+      clock_(clock),
+      tick_(state, 记录集1, 记录集_雨天, binding, player, clock) {
     createControls();
     initialise();
 }
@@ -140,6 +142,8 @@ void MainWindow::createControls() {
     时钟1->setObjectName(QStringLiteral("时钟1"));
     时钟1->setInterval(kTimerPeriodMs);
     connect(时钟1, &QTimer::timeout, this, [this] { timerFired(); });
+    connect(超级按钮2, &QPushButton::clicked, this, [this] { pauseOrContinue(); });
+    connect(超级按钮3, &QPushButton::clicked, this, [this] { temporaryPlay(); });
 }
 
 void MainWindow::initialise() {
@@ -161,9 +165,46 @@ void MainWindow::initialise() {
     透明标签_版权->setText(Q(store::ReadSetting(store::keys::kCredit)));
     透明标签_当前设置星期->setText(Q(state_.ActiveWeekday));
 
+    tick_.resume();
     时钟1->start();
 }
 
-void MainWindow::timerFired() { 透明标签_现行时间->setText(ClockText(clock_.now())); }
+void MainWindow::timerFired() {
+    const PassView view =
+        tick_.run(单选框_晴天->isChecked(), 透明标签_现行时间->text().toStdString());
+    透明标签_系统星期->setText(Q(view.systemWeekday));
+    透明标签_运行模式->setText(Q(view.modeText));
+    透明标签_倒计时->setText(Q(view.countdown));
+    透明标签_下一事件名->setText(Q(view.nextEventName));
+    透明标签_当前设置星期->setText(Q(view.setWeekday));
+    透明标签_当前时令->setText(Q(view.seasonText));
+    透明标签_现行时间->setText(ClockText(clock_.now()));
+}
+
+void MainWindow::pause(bool stopPlayback) {
+    时钟1->stop();
+    超级按钮2->setText(QStringLiteral("继续"));
+    透明标签_运行状态->setText(QStringLiteral("状态：暂停运行"));
+    if (stopPlayback) player_.stop();
+}
+
+void MainWindow::pauseOrContinue() {
+    // The button's own text decides which way it goes.
+    if (超级按钮2->text() == QStringLiteral("暂停")) {
+        pause(true);
+        return;
+    }
+    时钟1->start(kTimerPeriodMs);
+    超级按钮2->setText(QStringLiteral("暂停"));
+    透明标签_运行状态->setText(QStringLiteral("状态：正在运行"));
+    tick_.resume();
+}
+
+void MainWindow::temporaryPlay() {
+    // The temporary player is its own program; a missing one is not reported. The schedule
+    // pauses, but a piece that is playing plays on.
+    platform::StartDetachedProcess(platform::RunPath("\\ls\\quickcue.exe"));
+    pause(false);
+}
 
 }  // namespace chimeplan

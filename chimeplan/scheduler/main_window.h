@@ -4,7 +4,9 @@
 // plays the schedule.
 
 #include "chimeplan/scheduler/dll_binding.h"
+#include "chimeplan/scheduler/event_player.h"
 #include "chimeplan/scheduler/program_state.h"
+#include "chimeplan/scheduler/schedule_tick.h"
 #include "platform/clock.h"
 #include "store/schedule_db.h"
 
@@ -24,11 +26,15 @@ class MainWindow : public QWidget {
 public:
     static constexpr int kTimerPeriodMs = 900;
 
-    MainWindow(ProgramState& state, DllBinding& binding, const platform::Clock& clock,
-               QWidget* parent = nullptr);
+    MainWindow(ProgramState& state, DllBinding& binding, EventPlayer& player,
+               const platform::Clock& clock, QWidget* parent = nullptr);
     ~MainWindow() override;
 
     ProgramState& state() { return state_; }
+
+    // The commands of the three buttons.
+    void pauseOrContinue();
+    void temporaryPlay();
 
     // Controls, named as they are known everywhere (also their objectName).
     QLabel* 透明标签_版权 = nullptr;
@@ -61,10 +67,12 @@ private:
     void createControls();
     void initialise();
     void timerFired();
+    void pause(bool stopPlayback);
 
     ProgramState& state_;
-    DllBinding& binding_;
+    EventPlayer& player_;
     const platform::Clock& clock_;
+    ScheduleTick tick_;
     QButtonGroup* modeGroup_ = nullptr;
 };
 

@@ -4,9 +4,11 @@
 #include "chimeplan/scheduler/dll_binding.h"
 #include "chimeplan/scheduler/fatal_error_box.h"
 #include "chimeplan/scheduler/main_window.h"
+#include "chimeplan/scheduler/mp3_event_player.h"
 #include "chimeplan/scheduler/program_state.h"
 #include "platform/clock.h"
 #include "platform/run_directory.h"
+#include "store/settings.h"
 
 #include <QApplication>
 
@@ -28,7 +30,15 @@ int RunChimeplan(int argc, char** argv) {
     // this frame; nothing is written to the settings or the database on the way out.
     ProgramState state;
 
-    MainWindow window(state, binding, platform::DefaultClock());
+    // The sound output: the settings' choice, or the environment's for tests and odd machines.
+    platform::audio::OutputChoice choice;
+    if (std::string driver = store::ReadSetting(store::keys::kAudioDriver); !driver.empty())
+        choice.driver = std::move(driver);
+    choice.device = store::ReadSetting(store::keys::kAudioDevice);
+    choice = platform::audio::ResolveOutputChoice(choice);
+    Mp3EventPlayer player(platform::audio::SoundSystemOutput(choice));
+
+    MainWindow window(state, binding, player, platform::DefaultClock());
     window.show();
     return app.exec();
 }

@@ -2,6 +2,7 @@
 
 #include "chimeplan/scheduler/main_window.h"
 #include "chimeplan/scheduler/weekday.h"
+#include "tests/chimeplan/schedule_fixture.h"
 #include "platform/gbk.h"
 #include "store/schedule_db.h"
 #include "store/sql_statement.h"
@@ -27,7 +28,7 @@ class MainWindowStart : public ::testing::Test {
 protected:
     std::unique_ptr<MainWindow> open() {
         binding.fill();
-        return std::make_unique<MainWindow>(state, binding, clock);
+        return std::make_unique<MainWindow>(state, binding, player, clock);
     }
 
     QString text(MainWindow& w, const char* name) {
@@ -42,6 +43,8 @@ protected:
     chimeplan::ProgramState state;
     chimeplan::DllBinding binding;
     platform::ManualClock clock{2026, 12, 16, 7, 59, 58};  // a Wednesday
+    std::shared_ptr<platform::audio::Capture> capture = std::make_shared<platform::audio::Capture>();
+    testing_support::RecordingPlayer player{clock, platform::audio::CapturingOutput(capture)};
 };
 
 TEST_F(MainWindowStart, ShowsTheSettingsAndBuildsTheWednesdayList) {
@@ -151,6 +154,7 @@ TEST_F(MainWindowStart, LaysOutEveryControl) {
 }
 
 TEST_F(MainWindowStart, TimerRunsEvery900MsAndSetsTheClock) {
+    run.linkPlugin("tickdown");
     auto w = open();
     auto* timer = w->findChild<QTimer*>(QStringLiteral("时钟1"));
     ASSERT_NE(timer, nullptr);
@@ -160,6 +164,49 @@ TEST_F(MainWindowStart, TimerRunsEvery900MsAndSetsTheClock) {
     EXPECT_EQ(w->透明标签_现行时间->text(), QString());
     EXPECT_TRUE(QTest::qWaitFor([&] { return !w->透明标签_现行时间->text().isEmpty(); }, 5000));
     EXPECT_EQ(w->透明标签_现行时间->text(), QStringLiteral("07:59:58"));
+    EXPECT_EQ(w->透明标签_系统星期->text(), QStringLiteral("星期三"));
+    // Without a database there is no event: once the clock text is there, all is done.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return w->透明标签_倒计时->text() == QStringLiteral("事件全部完成"); }, 5000));
+    EXPECT_EQ(w->透明标签_下一事件名->text(), QString());
+}
+
+TEST_F(MainWindowStart, PauseStopsThePlaybackAndContinueRunsAgain) {
+    auto w = open();
+    auto* timer = w->时钟1;
+    w->超级按钮2->click();
+    EXPECT_FALSE(timer->isActive());
+    EXPECT_EQ(w->超级按钮2->text(), QStringLiteral("继续"));
+    EXPECT_EQ(w->透明标签_运行状态->text(), QStringLiteral("状态：暂停运行"));
+    ASSERT_FALSE(player.calls.empty());
+    EXPECT_FALSE(player.calls.back().play);
+
+    const std::size_t calls = player.calls.size();
+    w->超级按钮2->click();
+    EXPECT_TRUE(timer->isActive());
+    EXPECT_EQ(timer->interval(), 900);
+    EXPECT_EQ(w->超级按钮2->text(), QStringLiteral("暂停"));
+    EXPECT_EQ(w->透明标签_运行状态->text(), QStringLiteral("状态：正在运行"));
+    EXPECT_EQ(player.calls.size(), calls);  // continuing restarts nothing
+}
+
+TEST_F(MainWindowStart, TemporaryPlayStartsThePlayerAndPausesWithoutStopping) {
+    run.writeFile("ls/quickcue", "#!/bin/sh\ntouch \"$(dirname \"$0\")/started\"\n");
+    std::filesystem::permissions(run / "ls/quickcue", std::filesystem::perms::owner_all);
+    auto w = open();
+    w->超级按钮3->click();
+    EXPECT_FALSE(w->时钟1->isActive());
+    EXPECT_EQ(w->超级按钮2->text(), QStringLiteral("继续"));
+    EXPECT_EQ(w->透明标签_运行状态->text(), QStringLiteral("状态：暂停运行"));
+    EXPECT_TRUE(player.calls.empty());  // a piece that plays goes on playing
+    EXPECT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(run / "ls/started"); }, 5000));
+}
+
+TEST_F(MainWindowStart, TemporaryPlayWithoutThePlayerOnlyPauses) {
+    auto w = open();
+    w->超级按钮3->click();
+    EXPECT_EQ(w->超级按钮2->text(), QStringLiteral("继续"));
+    EXPECT_TRUE(player.calls.empty());
 }
 
 TEST(Weekday, NamesTheClocksDaysSundayFirst) {

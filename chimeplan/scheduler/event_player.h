@@ -1,0 +1,17 @@
+#pragma once
+// What the schedule pass needs of a player: play a file a number of times, and stop.
+
+#include <string>
+
+namespace chimeplan {
+
+class EventPlayer {
+public:
+    virtual ~EventPlayer() = default;
+    // Stops what plays, then plays the file count times (0 nothing, negative until stopped).
+    virtual void play(const std::string& path, int count) = 0;
+    // Stops what plays; nothing when nothing plays.
+    virtual void stop() = 0;
+};
+
+}  // namespace chimeplan

@@ -1,0 +1,21 @@
+#pragma once
+// The schedule's player: the MP3 player behind the pass's play and stop.
+
+#include "chimeplan/scheduler/event_player.h"
+#include "platform/audio/mp3_player.h"
+
+namespace chimeplan {
+
+class Mp3EventPlayer final : public EventPlayer {
+public:
+    explicit Mp3EventPlayer(platform::audio::AudioOutputFactory output) : player_(std::move(output)) {}
+
+    void play(const std::string& path, int count) override { player_.play(path, count); }
+    void stop() override { player_.stop(); }
+    bool isPlaying() const { return player_.isPlaying(); }
+
+private:
+    platform::audio::Mp3Player player_;
+};
+
+}  // namespace chimeplan

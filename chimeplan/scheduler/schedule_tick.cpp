@@ -1,0 +1,155 @@
+#include "chimeplan/scheduler/schedule_tick.h"
+
+#include "chimeplan/scheduler/time_text.h"
+#include "chimeplan/scheduler/weekday.h"
+#include "platform/audio/mp3_player.h"
+#include "store/leading_number.h"
+#include "store/sql_texts.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <random>
+
+namespace chimeplan {
+namespace {
+
+constexpr std::int32_t kSecondsPerDay = 86400;
+
+// Field indexes of the event list's columns.
+enum Field { kName = 0, kTime, kPath, kLength, kCount, kRain, kSkip };
+
+// A product computed in double precision and truncated to 32 bits, as play lengths are.
+std::int32_t TruncatedProduct(double a, double b) {
+    const double product = std::trunc(a * b);
+    return static_cast<std::int32_t>(std::clamp<double>(
+        product, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+}
+
+std::string WithoutColons(std::string_view text) {
+    std::string out;
+    for (char c : text)
+        if (c != ':') out += c;
+    return out;
+}
+
+}  // namespace
+
+ScheduleTick::ScheduleTick(ProgramState& state, store::RecordSet& events, store::RecordSet& rain,
+                           DllBinding& binding, EventPlayer& player, const platform::Clock& clock)
+    : state_(state), events_(events), rain_(rain), binding_(binding), player_(player), clock_(clock) {
+    resume();
+}
+
+void ScheduleTick::resume() {
+    const platform::LocalDateTime now = clock_.now();
+    lastNowSeconds_ = now.hour * 3600 + now.minute * 60 + now.second;
+    staleClockText_ = true;
+}
+
+int ScheduleTick::dueSpan(std::int32_t nowSeconds) {
+    if (staleClockText_) {
+        // The clock text is empty (start-up) or from before the pause: nothing is due yet.
+        staleClockText_ = false;
+        return 0;
+    }
+    const int ahead = ((nowSeconds - lastNowSeconds_) % kSecondsPerDay + kSecondsPerDay) %
+                      kSecondsPerDay;
+    if (ahead == 0) return 0;  // a second pass within the same second
+    lastNowSeconds_ = nowSeconds;
+    if (ahead > kSecondsPerDay / 2) return 0;  // the clock was set back: follow it, play nothing
+    return std::min(ahead, kMaxLatenessSeconds);
+}
+
+bool ScheduleTick::playRainPiece(int times) {
+    rain_.open(store::kRainListQuery);
+    state_.RainList.clear();
+    for (; !rain_.pastLastRow(); rain_.moveNext()) state_.RainList.push_back(rain_.readText(0));
+    if (state_.RainList.empty()) return false;
+
+    // Seeded afresh for every pick, from the tick count and a counter that moves on each time.
+    const std::uint32_t seed = passTick_ + seedCounter_;
+    seedCounter_ += 100 + (seed & 0xFFu);
+    std::mt19937 generator(seed);
+    const std::size_t k = 1 + generator() % state_.RainList.size();
+    const std::string& piece = state_.RainList[k - 1];
+    state_.PlayLength = TruncatedProduct(platform::audio::AudioLengthSeconds(piece), times);
+    player_.play(piece, times);
+    return true;
+}
+
+void ScheduleTick::playDueRow(std::int32_t time) {
+    const std::string path = events_.readText(kPath);
+    const std::string length = events_.readText(kLength);
+    std::string count = events_.readText(kCount);
+    const std::string rain = events_.readText(kRain);
+    const std::string skip = events_.readText(kSkip);
+    if (store::LeadingInteger(count) == 0) count = "1";
+
+    // Every due row counts as the last event, whether it plays or not.
+    state_.LastEventTime = time;
+    eventStartTick_ = passTick_;
+    if (store::LeadingInteger(skip) != 0) return;
+
+    const int times = store::LeadingInteger(count);
+    const int rainTimes = store::LeadingInteger(rain);
+    // With an empty rainy-day list the event keeps its own music.
+    if (state_.RainMode == 1 && rainTimes >= 1 && playRainPiece(rainTimes)) return;
+    state_.PlayLength = TruncatedProduct(store::LeadingInteger(length), times);
+    player_.play(path, times);
+}
+
+PassView ScheduleTick::run(bool sunny, std::string_view clockText) {
+    const platform::LocalDateTime clockNow = clock_.now();
+    passTick_ = clock_.tickCountMs();
+    PassView view;
+    view.systemWeekday = WeekdayText(clockNow.dayOfWeek);
+
+    state_.RainMode = sunny ? 0 : 1;
+    view.modeText = sunny ? "模式：正常模式" : "模式：雨天模式";
+
+    events_.open(state_.ListQuery);
+    const std::int32_t now = store::LeadingInteger(WithoutColons(clockText));
+    const std::int32_t nowSeconds = HhmmssToSeconds(now);
+    const int span = dueSpan(nowSeconds);
+
+    std::int32_t next = 0;
+    std::string nextName;
+    bool nextFound = false;
+    // The walk goes through every row: after midnight a row of the evening before can still be
+    // due, and it comes after the next event in time order.
+    for (; !events_.pastLastRow(); events_.moveNext()) {
+        std::int32_t time = 0;
+        if (!events_.readInteger(kTime, time)) continue;  // no time: never due, never next
+        const int late = ((nowSeconds - HhmmssToSeconds(time)) % kSecondsPerDay + kSecondsPerDay) %
+                         kSecondsPerDay;
+        if (IsClockTime(time) && late < span) playDueRow(time);
+        if (!nextFound && now < time) {
+            next = time;
+            nextName = events_.readText(kName);
+            nextFound = true;
+        }
+    }
+
+    const std::string countdown = binding_.tickdown(HhmmssToSeconds(next), nowSeconds);
+    if (store::LeadingNumber(countdown) < -0.0000001) {
+        view.countdown = "事件全部完成";
+    } else {
+        view.countdown = countdown;
+        view.nextEventName = nextName;
+    }
+
+    // Stop a playback whose length has run out (and, harmlessly, nothing when nothing plays).
+    const std::int64_t elapsedMs =
+        eventStartTick_ ? static_cast<std::uint32_t>(passTick_ - *eventStartTick_)
+                        : std::numeric_limits<std::int64_t>::max();
+    if (elapsedMs > std::int64_t{state_.PlayLength} * 1000) player_.stop();
+
+    view.setWeekday = state_.ActiveWeekday;
+    view.seasonText = "时令：" + state_.ActiveSeason;
+    events_.close();
+    rain_.close();
+    return view;
+}
+
+}  // namespace chimeplan

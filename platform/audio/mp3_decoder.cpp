@@ -1,0 +1,127 @@
+#include "platform/audio/mp3_decoder.h"
+
+#include "platform/audio/mp3_player.h"
+
+#include <mpg123.h>
+
+#include <mutex>
+
+namespace platform::audio {
+
+namespace {
+
+// Old libmpg123 versions want this once before the first handle; newer ones ignore it.
+void InitLibrary() {
+    static std::once_flag once;
+    std::call_once(once, [] { mpg123_init(); });
+}
+
+// A quiet handle: errors are reported through return codes only, never on standard error.
+mpg123_handle* NewQuietHandle() {
+    InitLibrary();
+    mpg123_handle* handle = mpg123_new(nullptr, nullptr);
+    if (handle) mpg123_param(handle, MPG123_ADD_FLAGS, MPG123_QUIET, 0.0);
+    return handle;
+}
+
+}  // namespace
+
+Mp3Decoder::Mp3Decoder() : handle_(NewQuietHandle()) {}
+
+Mp3Decoder::~Mp3Decoder() {
+    if (handle_) mpg123_delete(handle_);
+}
+
+bool Mp3Decoder::open(const std::string& path) {
+    close();
+    if (!handle_) return false;
+    // The file's own channel count and rate, always as signed 16-bit samples. open_fixed also
+    // refuses a stream that changes its format half-way (it ends there instead).
+    if (mpg123_open_fixed(handle_, path.c_str(), MPG123_MONO | MPG123_STEREO,
+                          MPG123_ENC_SIGNED_16) != MPG123_OK) {
+        return false;
+    }
+    long rate = 0;
+    int channels = 0;
+    int encoding = 0;
+    if (mpg123_getformat(handle_, &rate, &channels, &encoding) != MPG123_OK || rate <= 0 ||
+        channels <= 0 || encoding != MPG123_ENC_SIGNED_16) {
+        close();
+        return false;
+    }
+    rate_ = rate;
+    channels_ = channels;
+    return true;
+}
+
+void Mp3Decoder::close() {
+    if (handle_) mpg123_close(handle_);  // harmless when nothing is open
+    rate_ = 0;
+    channels_ = 0;
+    formatChanged_ = false;
+}
+
+bool Mp3Decoder::takeNewFormat() {
+    formatChanged_ = false;
+    long rate = 0;
+    int channels = 0;
+    int encoding = 0;
+    if (mpg123_getformat(handle_, &rate, &channels, &encoding) != MPG123_OK || rate <= 0 ||
+        channels <= 0) {
+        return false;
+    }
+    rate_ = rate;
+    channels_ = channels;
+    return true;
+}
+
+std::size_t Mp3Decoder::read(unsigned char* buffer, std::size_t size) {
+    if (!handle_ || rate_ <= 0) return 0;
+    // A read may return nothing while the decoder skips a broken frame; a few tries are plenty,
+    // and keep a stream that gives nothing at all from spinning.
+    for (int attempt = 0; attempt < 64; ++attempt) {
+        if (formatChanged_ && !takeNewFormat()) break;
+        const std::size_t wanted = size - size % bytesPerFrame();
+        if (wanted == 0) return 0;
+        std::size_t done = 0;
+        const int result = mpg123_read(handle_, buffer, wanted, &done);
+        if (result == MPG123_NEW_FORMAT) {
+            // What came before the change is still in the old format; the new one applies from
+            // the next read on.
+            formatChanged_ = true;
+            if (done > 0) return done;
+            continue;
+        }
+        if (done > 0) return done;
+        if (result != MPG123_OK) break;  // MPG123_DONE or an error: nothing more comes
+    }
+    close();
+    return 0;
+}
+
+long long AudioLengthMs(const std::string& path) {
+    mpg123_handle* handle = NewQuietHandle();
+    if (!handle) return 0;
+    long long ms = 0;
+    if (mpg123_open(handle, path.c_str()) == MPG123_OK) {
+        long rate = 0;
+        int channels = 0;
+        int encoding = 0;
+        // The scan counts the frames that are really there, so neither a guess from the file
+        // size nor the header of a cut-off file decides the length.
+        if (mpg123_getformat(handle, &rate, &channels, &encoding) == MPG123_OK && rate > 0 &&
+            mpg123_scan(handle) == MPG123_OK) {
+            const off_t samples = mpg123_length(handle);
+            if (samples > 0) ms = static_cast<long long>(samples) * 1000 / rate;
+        }
+        mpg123_close(handle);
+    }
+    mpg123_delete(handle);
+    return ms;
+}
+
+int AudioLengthSeconds(const std::string& path) {
+    return static_cast<int>(AudioLengthMs(path) / 1000);
+}
+
+}  // namespace platform::audio

@@ -1,0 +1,46 @@
+#pragma once
+// The scheduler's MP3 player: plays a file a number of times in a row in the background, and
+// stops. Decoding (libmpg123) and output run on a thread of the player; no call waits for the
+// sound. A file that cannot be opened or decoded, or an output that cannot be opened, gives
+// silence.
+
+#include "platform/audio/audio_output.h"
+
+#include <memory>
+#include <string>
+
+namespace platform::audio {
+
+class Mp3Player {
+public:
+    explicit Mp3Player(AudioOutputFactory output);
+    ~Mp3Player();  // stops
+    Mp3Player(const Mp3Player&) = delete;
+    Mp3Player& operator=(const Mp3Player&) = delete;
+
+    // Stops what plays, then plays the file count times back to back in one output stream: 0
+    // plays nothing, a negative count plays it until stopped. Returns at once.
+    void play(const std::string& path, int count);
+
+    // Ends the playback at once: returns when the sound has been cut, which takes one 20 ms piece
+    // of audio at most (it waits no longer than 0.2 s for a device that is slow to let go). Does
+    // nothing when nothing plays.
+    void stop();
+
+    // True from play() until the last repetition has been played, stop() was called, or the file
+    // or the output turned out unusable.
+    bool isPlaying() const;
+
+private:
+    class Worker;
+    std::unique_ptr<Worker> worker_;
+};
+
+// The file's length in whole seconds (milliseconds / 1000, truncated), measured exactly by
+// scanning every frame; 0 when the file cannot be read as MP3.
+int AudioLengthSeconds(const std::string& path);
+
+// The same in milliseconds; 0 when the file cannot be read.
+long long AudioLengthMs(const std::string& path);
+
+}  // namespace platform::audio

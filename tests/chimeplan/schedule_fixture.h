@@ -1,0 +1,158 @@
+#pragma once
+// A schedule to run passes over: a temporary run directory with the real countdown plug-in, a
+// database of events, a clock the test moves, and the real MP3 player behind a recorder that
+// notes every play and stop with the clock's tick.
+
+#include "chimeplan/scheduler/dll_binding.h"
+#include "chimeplan/scheduler/event_player.h"
+#include "chimeplan/scheduler/mp3_event_player.h"
+#include "chimeplan/scheduler/program_state.h"
+#include "chimeplan/scheduler/schedule_tick.h"
+#include "platform/clock.h"
+#include "store/schedule_db.h"
+#include "store/sql_statement.h"
+#include "store/sql_texts.h"
+#include "tests/support/temp_run_directory.h"
+
+#include <gtest/gtest.h>
+
+#include <QString>
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace testing_support {
+
+inline std::string Tone(const std::string& name) {
+    return std::string(CHIMEPLAN_TONE_DIR) + "/" + name + ".mp3";
+}
+
+struct Event {
+    std::string name;
+    std::int32_t time;
+    std::string path;
+    std::string length = "";
+    std::string count = "";
+    std::string rain = "";
+    std::string skip = "";
+    std::string weekday = "星期三";
+    std::string season = "夏令";
+};
+
+// The recorder: what the pass asked for, in order, with the tick of the asking.
+class RecordingPlayer final : public chimeplan::EventPlayer {
+public:
+    struct Call {
+        bool play;  // false: stop
+        std::string path;
+        int count;
+        std::uint32_t tick;
+    };
+
+    RecordingPlayer(const platform::Clock& clock, platform::audio::AudioOutputFactory output)
+        : clock_(clock), real_(std::move(output)) {}
+
+    void play(const std::string& path, int count) override {
+        calls.push_back({true, path, count, clock_.tickCountMs()});
+        real_.play(path, count);
+    }
+    void stop() override {
+        calls.push_back({false, {}, 0, clock_.tickCountMs()});
+        real_.stop();
+    }
+
+    std::vector<Call> plays() const {
+        std::vector<Call> out;
+        for (const Call& c : calls)
+            if (c.play) out.push_back(c);
+        return out;
+    }
+
+    // Waits (up to ten seconds) until the real player has finished.
+    bool waitUntilSilent() {
+        for (int i = 0; i < 1000 && real_.isPlaying(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return !real_.isPlaying();
+    }
+
+    std::vector<Call> calls;
+
+private:
+    const platform::Clock& clock_;
+    chimeplan::Mp3EventPlayer real_;
+};
+
+class ScheduleFixture : public ::testing::Test {
+protected:
+    ScheduleFixture() {
+        run.linkPlugin("tickdown");
+        const auto db = run.createScheduleDatabase();
+        databasePath = db.string();
+        EXPECT_TRUE(sql.open(databasePath));
+        EXPECT_TRUE(connection.open(databasePath));
+        events.bind(&connection);
+        rain.bind(&connection);
+        binding.fill();
+        showList("星期三", "夏令");
+    }
+
+    void add(const Event& e) {
+        ASSERT_TRUE(sql.execute(
+            "INSERT INTO 夏令 (事件名,时刻,文件路径,音乐时长,播放次数,晴0雨1,是否播放,星期,时令) "
+            "VALUES (?,?,?,?,?,?,?,?,?)",
+            {e.name, std::int64_t{e.time}, e.path, e.length, e.count, e.rain, e.skip, e.weekday,
+             e.season}))
+            << sql.lastError();
+    }
+
+    void addRainPiece(const std::string& path) {
+        ASSERT_TRUE(sql.execute("insert into 表_雨天音乐 (文件路径) values (?)", {path}));
+    }
+
+    // What the editor does when it shows a list: the schedule follows it.
+    void showList(const std::string& weekday, const std::string& season) {
+        state.ActiveWeekday = weekday;
+        state.ActiveSeason = season;
+        state.ListQuery = store::ListQuery(weekday, season);
+    }
+
+    // One firing of the main window's timer: the pass with the clock text of the previous
+    // firing, then the clock text of now.
+    chimeplan::PassView fire(bool sunny = true) {
+        const chimeplan::PassView view = tick.run(sunny, clockText);
+        const platform::LocalDateTime now = clock.now();
+        clockText = QStringLiteral("%1:%2:%3")
+                        .arg(now.hour, 2, 10, QChar('0'))
+                        .arg(now.minute, 2, 10, QChar('0'))
+                        .arg(now.second, 2, 10, QChar('0'))
+                        .toStdString();
+        return view;
+    }
+
+    // Fires every `periodMs` until the clock has moved on by `totalMs`.
+    void runFor(int totalMs, int periodMs = 900) {
+        for (int elapsed = 0; elapsed < totalMs; elapsed += periodMs) {
+            clock.advance(std::chrono::milliseconds(periodMs));
+            fire();
+        }
+    }
+
+    TempRunDirectory run;
+    std::string databasePath;
+    store::SqlStatement sql;
+    store::ScheduleDb connection;
+    store::RecordSet events;
+    store::RecordSet rain;
+    chimeplan::DllBinding binding;
+    chimeplan::ProgramState state;
+    platform::ManualClock clock{2026, 12, 16, 7, 59, 50};  // a Wednesday morning
+    std::shared_ptr<platform::audio::Capture> capture = std::make_shared<platform::audio::Capture>();
+    RecordingPlayer player{clock, platform::audio::CapturingOutput(capture)};
+    chimeplan::ScheduleTick tick{state, events, rain, binding, player, clock};
+    std::string clockText;  // the clock label: empty until the first firing
+};
+
+}  // namespace testing_support

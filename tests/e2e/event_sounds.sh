@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# Starts PulseAudio with a null sink, runs the built chimeplan on a temporary run directory with
+# one event a few seconds ahead, records the sink, and checks that the sound begins 0.9 to 2.3 s
+# after the event's second and ends after its play length (3 s of a 6 s piece).
+# Usage: event_sounds.sh BUILT_RUN_DIR TOOLS_DIR TONE_DIR SOUND_SPAN
+set -euo pipefail
+built_run=$1 tools=$2 tones=$3 sound_span=$4
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# A private sound server.
+export XDG_RUNTIME_DIR=$work/xdg HOME=$work/home
+mkdir -m 700 -p "$XDG_RUNTIME_DIR" "$HOME"
+pulseaudio -n --daemonize=no --exit-idle-time=-1 --disallow-exit --use-pid-file=no \
+  --load="module-null-sink sink_name=cap" \
+  --load="module-native-protocol-unix auth-anonymous=1" >"$work/pulse.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 100); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
+pactl info >/dev/null || { echo "PulseAudio did not start:"; cat "$work/pulse.log"; exit 1; }
+pactl set-default-sink cap
+# The first stream after the server starts is taken up late; a moment of silence gets that over.
+timeout 1.5 pacat --format=s16le --rate=44100 --channels=1 /dev/zero || true
+
+# Not across midnight: the event must fall on today's list.
+while [ "$(date +%H%M%S)" -ge 235940 ]; do sleep 5; done
+
+# A run directory of its own, with one event six seconds from now.
+run=$work/run
+mkdir -p "$run/setup"
+cp "$built_run/chimeplan" "$run/"
+ln -s "$built_run/setup/tickdown.so" "$run/setup/tickdown.so"
+"$tools/chimeplan-layout" "$run"
+printf '[当前时令]\r\n时令名=夏令\r\n' | iconv -f UTF-8 -t GBK >"$run/setup/pz.ini"
+event_epoch=$(( $(date +%s) + 6 ))
+event_time=$(( 10#$(date -d "@$event_epoch" +%H%M%S) ))
+weekdays=(星期日 星期一 星期二 星期三 星期四 星期五 星期六)
+weekday=${weekdays[$(date -d "@$event_epoch" +%w)]}
+sqlite3 "$run/db/事件列表.mdb" "insert into 夏令 (事件名,时刻,文件路径,音乐时长,播放次数,晴0雨1,是否播放,星期,时令)
+  values ('端到端', $event_time, '$tones/rain1.mp3', '3秒', '1', '', '', '$weekday', '夏令')"
+
+# A small recording latency, so the recording's end is the moment parec stops.
+parec -d cap.monitor --latency-msec=20 --format=s16le --rate=44100 --channels=1 >"$work/rec.raw" &
+parec_pid=$!
+pids+=($parec_pid)
+QT_QPA_PLATFORM=offscreen CHIMEPLAN_AUDIO_DRIVER=pulse \
+  "$run/chimeplan" >"$work/chimeplan.log" 2>&1 &
+pids+=($!)
+
+# Until the event has sounded and its play length is long over.
+while [ "$(date +%s)" -lt $(( event_epoch + 10 )) ]; do sleep 0.2; done
+kill "$parec_pid"
+stopped=$(date +%s.%N)
+wait "$parec_pid" 2>/dev/null || true
+
+read -r samples first last < <("$sound_span" "$work/rec.raw" 1000)
+if [ "$first" -lt 0 ]; then
+  echo "FAIL: no sound was recorded"; cat "$work/chimeplan.log"; exit 1
+fi
+# The recording's last sample is the moment parec was stopped.
+read -r begin duration < <(awk -v s="$samples" -v f="$first" -v l="$last" -v t="$stopped" \
+  -v e="$event_epoch" 'BEGIN { start = t - (s - f) / 44100; end = t - (s - l) / 44100;
+                               printf "%.3f %.3f\n", start - e, end - start }')
+echo "sound began ${begin} s after the event's second and lasted ${duration} s"
+awk -v b="$begin" -v d="$duration" 'BEGIN { exit !(b >= 0.9 && b <= 2.3 && d >= 3.0 && d <= 4.3) }' || {
+  echo "FAIL: expected a start 0.9-2.3 s after the event and a length of 3.0-4.3 s"; exit 1; }
+echo "PASS"
