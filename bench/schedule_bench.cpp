@@ -1,0 +1,128 @@
+// What one schedule pass costs: the table holds 10 000 events, the day shown has 200 of them.
+// Next to it the bare indexed query of the same rows, read the same way, so the ratio shows what
+// the pass adds (record set, countdown plug-in, labels). Run: build/bench/bench_schedule
+
+#include "chimeplan/scheduler/dll_binding.h"
+#include "chimeplan/scheduler/schedule_tick.h"
+#include "chimeplan/scheduler/weekday.h"
+#include "platform/run_directory.h"
+#include "platform/sqlite_file.h"
+#include "store/connection_texts.h"
+#include "store/schema.h"
+#include "store/sql_statement.h"
+#include "store/sql_texts.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class SilentPlayer final : public chimeplan::EventPlayer {
+public:
+    void play(const std::string&, int) override {}
+    void stop() override {}
+};
+
+// A run directory with the built countdown plug-in and 10 000 events: 5 seasons x 7 weekdays,
+// 200 of them on Wednesday in 夏令.
+class Schedule {
+public:
+    Schedule() {
+        std::string pattern = (fs::temp_directory_path() / "chimeplan-bench-XXXXXX").string();
+        if (!::mkdtemp(pattern.data())) std::abort();
+        dir_ = pattern;
+        fs::create_directories(dir_ / "setup");
+        fs::create_directories(dir_ / "db");
+        fs::create_symlink(fs::path(CHIMEPLAN_BUILT_RUN_DIR) / "setup/tickdown.so",
+                           dir_ / "setup/tickdown.so");
+        platform::SetRunDirectory(dir_.string());
+        database_ = platform::RunPath(store::kScheduleDatabase);
+        store::CreateScheduleDatabase(database_);
+
+        store::SqlStatement sql;
+        sql.open(database_);
+        sql.begin();
+        const char* seasons[] = {"夏令", "冬令", "夏考1", "冬考", "临时"};
+        int made = 0;
+        for (const char* season : seasons) {
+            for (std::string_view weekday : chimeplan::kWeekdayNames) {
+                const bool shown = std::string(season) == "夏令" && weekday == "星期三";
+                const int rows = shown ? 200 : (10000 - 200) / 34 + (made < (10000 - 200) % 34);
+                for (int i = 0; i < rows; ++i) {
+                    const int s = 6 * 3600 + i * 61;
+                    sql.execute(
+                        "INSERT INTO 夏令 (事件名,时刻,文件路径,音乐时长,播放次数,晴0雨1,是否播放,星期,时令)"
+                        " VALUES ('铃',?,'/music/bell.mp3','3秒','1','0','',?,?)",
+                        {std::int64_t{s / 3600 * 10000 + s / 60 % 60 * 100 + s % 60},
+                         std::string(weekday), std::string(season)});
+                }
+                if (!shown) ++made;
+            }
+        }
+        sql.commit();
+
+        connection_.open(database_);
+        events_.bind(&connection_);
+        rain_.bind(&connection_);
+        binding_.fill();
+        state_.ActiveWeekday = "星期三";
+        state_.ActiveSeason = "夏令";
+        state_.ListQuery = store::ListQuery("星期三", "夏令");
+        tick_ = std::make_unique<chimeplan::ScheduleTick>(state_, events_, rain_, binding_,
+                                                          player_, clock_);
+    }
+    ~Schedule() {
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+
+    chimeplan::ScheduleTick& tick() { return *tick_; }
+    const std::string& database() const { return database_; }
+    const std::string& query() const { return state_.ListQuery; }
+
+private:
+    fs::path dir_;
+    std::string database_;
+    store::ScheduleDb connection_;
+    store::RecordSet events_, rain_;
+    chimeplan::DllBinding binding_;
+    chimeplan::ProgramState state_;
+    SilentPlayer player_;
+    platform::ManualClock clock_{2026, 12, 16, 12, 0, 0};
+    std::unique_ptr<chimeplan::ScheduleTick> tick_;
+};
+
+Schedule& TheSchedule() {
+    static Schedule schedule;
+    return schedule;
+}
+
+// At noon: the walk reads the morning's rows, then stops looking for the next event.
+void BM_SchedulePass(benchmark::State& state) {
+    auto& tick = TheSchedule().tick();
+    for (auto _ : state) benchmark::DoNotOptimize(tick.run(true, "12:00:00"));
+}
+BENCHMARK(BM_SchedulePass)->Unit(benchmark::kMicrosecond);
+
+// The same rows through SQLite alone: prepare, step and read every column as the pass does.
+void BM_BareIndexedQuery(benchmark::State& state) {
+    auto db = platform::OpenDatabaseFile(TheSchedule().database());
+    const std::string& query = TheSchedule().query();
+    for (auto _ : state) {
+        sqlite3_stmt* raw = nullptr;
+        sqlite3_prepare_v2(db.get(), query.c_str(), static_cast<int>(query.size()), &raw, nullptr);
+        platform::SqliteStatementHandle statement(raw);
+        std::size_t bytes = 0;
+        while (sqlite3_step(statement.get()) == SQLITE_ROW)
+            for (int c = 0; c < 9; ++c) bytes += static_cast<std::size_t>(sqlite3_column_bytes(statement.get(), c));
+        benchmark::DoNotOptimize(bytes);
+    }
+}
+BENCHMARK(BM_BareIndexedQuery)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
