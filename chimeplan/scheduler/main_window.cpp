@@ -1,6 +1,7 @@
 #include "chimeplan/scheduler/main_window.h"
 
 #include "chimeplan/scheduler/artwork.h"
+#include "chimeplan/scheduler/time_text.h"
 #include "chimeplan/scheduler/weekday.h"
 #include "platform/process.h"
 #include "platform/run_directory.h"
@@ -59,13 +60,6 @@ QLabel* Label(QWidget* parent, const char* name, const QString& text, int x, int
 }
 
 }  // namespace
-
-QString ClockText(const platform::LocalDateTime& time) {
-    return QStringLiteral("%1:%2:%3")
-        .arg(time.hour, 2, 10, QChar('0'))
-        .arg(time.minute, 2, 10, QChar('0'))
-        .arg(time.second, 2, 10, QChar('0'));
-}
 
 MainWindow::MainWindow(ProgramState& state, DllBinding& binding, EventPlayer& player,
                        const platform::Clock& clock, QWidget* parent)
@@ -178,7 +172,7 @@ void MainWindow::timerFired() {
     透明标签_下一事件名->setText(Q(view.nextEventName));
     透明标签_当前设置星期->setText(Q(view.setWeekday));
     透明标签_当前时令->setText(Q(view.seasonText));
-    透明标签_现行时间->setText(ClockText(clock_.now()));
+    透明标签_现行时间->setText(Q(ClockText(clock_.now())));
 }
 
 void MainWindow::pause(bool stopPlayback) {

@@ -76,7 +76,4 @@ private:
     QButtonGroup* modeGroup_ = nullptr;
 };
 
-// "HH:MM:SS" of a clock time, each field two digits.
-QString ClockText(const platform::LocalDateTime& time);
-
 }  // namespace chimeplan

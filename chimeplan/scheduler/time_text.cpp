@@ -3,6 +3,7 @@
 #include "store/leading_number.h"
 
 #include <cmath>
+#include <cstdio>
 
 namespace chimeplan {
 
@@ -18,6 +19,12 @@ std::int32_t HhmmssToSeconds(std::int32_t hhmmss) {
     const double minutes = store::LeadingInteger(text.substr(3, 2));
     const double seconds = store::LeadingInteger(text.substr(6, 2));
     return static_cast<std::int32_t>(std::trunc(hours * 3600 + minutes * 60 + seconds));
+}
+
+std::string ClockText(const platform::LocalDateTime& time) {
+    char text[40];
+    std::snprintf(text, sizeof text, "%02d:%02d:%02d", time.hour, time.minute, time.second);
+    return text;
 }
 
 bool IsClockTime(std::int32_t hhmmss) {

@@ -8,6 +8,7 @@
 #include "chimeplan/scheduler/mp3_event_player.h"
 #include "chimeplan/scheduler/program_state.h"
 #include "chimeplan/scheduler/schedule_tick.h"
+#include "chimeplan/scheduler/time_text.h"
 #include "platform/clock.h"
 #include "store/schedule_db.h"
 #include "store/sql_statement.h"
@@ -15,8 +16,6 @@
 #include "tests/support/temp_run_directory.h"
 
 #include <gtest/gtest.h>
-
-#include <QString>
 
 #include <chrono>
 #include <cstdint>
@@ -123,12 +122,7 @@ protected:
     // firing, then the clock text of now.
     chimeplan::PassView fire(bool sunny = true) {
         const chimeplan::PassView view = tick.run(sunny, clockText);
-        const platform::LocalDateTime now = clock.now();
-        clockText = QStringLiteral("%1:%2:%3")
-                        .arg(now.hour, 2, 10, QChar('0'))
-                        .arg(now.minute, 2, 10, QChar('0'))
-                        .arg(now.second, 2, 10, QChar('0'))
-                        .toStdString();
+        clockText = chimeplan::ClockText(clock.now());
         return view;
     }
 

@@ -103,14 +103,9 @@ TEST_F(SimulatedWeek, EveryEventPlaysOnceAndStopsOnTime) {
         while (clock.now().hour < 8 || (clock.now().hour == 8 && clock.now().minute < 45)) {
             const int delay = random() % 10 == 0 ? longDelay(random) : smallDelay(random);
             clock.advance(std::chrono::milliseconds(900 + delay));
-            const chimeplan::PassView view = weekTick.run(true, clockText);
+            weekTick.run(true, clockText);
             passTicks.push_back(clock.tickCountMs());
-            const platform::LocalDateTime now = clock.now();
-            clockText = QStringLiteral("%1:%2:%3")
-                            .arg(now.hour, 2, 10, QChar('0'))
-                            .arg(now.minute, 2, 10, QChar('0'))
-                            .arg(now.second, 2, 10, QChar('0'))
-                            .toStdString();
+            clockText = chimeplan::ClockText(clock.now());
         }
         // Every playable event of the day's list, once; nothing from another list.
         std::map<std::string, int> today;
