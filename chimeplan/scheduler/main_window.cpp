@@ -138,6 +138,9 @@ void MainWindow::createControls() {
     connect(时钟1, &QTimer::timeout, this, [this] { timerFired(); });
     connect(超级按钮2, &QPushButton::clicked, this, [this] { pauseOrContinue(); });
     connect(超级按钮3, &QPushButton::clicked, this, [this] { temporaryPlay(); });
+    connect(超级按钮1, &QPushButton::clicked, this, [this] {
+        if (configure_) configure_();
+    });
 }
 
 void MainWindow::initialise() {

@@ -12,6 +12,8 @@
 
 #include <QWidget>
 
+#include <functional>
+
 class QButtonGroup;
 class QLabel;
 class QPushButton;
@@ -35,6 +37,8 @@ public:
     // The commands of the three buttons.
     void pauseOrContinue();
     void temporaryPlay();
+    // What 配置 does: open the editor (the program sets it; the window does not know the editor).
+    void setConfigureAction(std::function<void()> action) { configure_ = std::move(action); }
 
     // Controls, named as they are known everywhere (also their objectName).
     QLabel* 透明标签_版权 = nullptr;
@@ -74,6 +78,7 @@ private:
     const platform::Clock& clock_;
     ScheduleTick tick_;
     QButtonGroup* modeGroup_ = nullptr;
+    std::function<void()> configure_;
 };
 
 }  // namespace chimeplan

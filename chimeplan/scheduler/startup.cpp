@@ -6,6 +6,8 @@
 #include "chimeplan/scheduler/main_window.h"
 #include "chimeplan/scheduler/mp3_event_player.h"
 #include "chimeplan/scheduler/program_state.h"
+#include "chimeplan/timelist/editor_state.h"
+#include "chimeplan/timelist/time_list_window.h"
 #include "platform/clock.h"
 #include "platform/run_directory.h"
 #include "store/settings.h"
@@ -26,8 +28,9 @@ int RunChimeplan(int argc, char** argv) {
     binding.fill();
     binding.setFatalHandler(&ShowFatalBindingError);
 
-    // The program state and its lists live until the message loop ends and are released with
-    // this frame; nothing is written to the settings or the database on the way out.
+    // The program state, the editor's state and their lists live until the message loop ends and
+    // are released with this frame; nothing is written to the settings or the database on the
+    // way out.
     ProgramState state;
 
     // The sound output: the settings' choice, or the environment's for tests and odd machines.
@@ -38,7 +41,15 @@ int RunChimeplan(int argc, char** argv) {
     choice = platform::audio::ResolveOutputChoice(choice);
     Mp3EventPlayer player(platform::audio::SoundSystemOutput(choice));
 
+    EditorState editor;
+
     MainWindow window(state, binding, player, platform::DefaultClock());
+    // The editor opens modally, without an owner; the main window's timer keeps playing.
+    window.setConfigureAction([&] {
+        TimeListWindow list(state, editor, binding, platform::DefaultClock());
+        list.setWindowModality(Qt::ApplicationModal);
+        list.exec();
+    });
     window.show();
     return app.exec();
 }

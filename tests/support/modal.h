@@ -28,4 +28,25 @@ inline void AnswerNextModal(std::function<void(QWidget*)> answer, int attempts =
     timer->start();
 }
 
+// Like AnswerNextModal, but waits for a modal widget that `wanted` accepts, so that a box that is
+// still closing is not answered twice.
+inline void AnswerModalWhere(std::function<bool(QWidget*)> wanted,
+                             std::function<void(QWidget*)> answer, int attempts = 500) {
+    auto* timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout,
+                     [timer, wanted = std::move(wanted), answer = std::move(answer), attempts]() mutable {
+                         QWidget* modal = QApplication::activeModalWidget();
+                         if (modal && wanted(modal)) {
+                             timer->stop();
+                             timer->deleteLater();
+                             answer(modal);
+                         } else if (--attempts <= 0) {
+                             timer->stop();
+                             timer->deleteLater();
+                         }
+                     });
+    timer->start();
+}
+
 }  // namespace testing_support

@@ -1,0 +1,36 @@
+#pragma once
+// A grid's view of a GridDataSource: rows and columns as Qt's item views want them (0-based),
+// typed values kept as the source's pending edits, the header from the query's column names.
+
+#include "store/grid_data_source.h"
+
+#include <QAbstractTableModel>
+
+namespace store {
+
+class GridModel : public QAbstractTableModel {
+    Q_OBJECT
+
+public:
+    explicit GridModel(QObject* parent = nullptr) : QAbstractTableModel(parent) {}
+
+    GridDataSource& source() { return source_; }
+    const GridDataSource& source() const { return source_; }
+
+    // The source's operations that change the rows, with the view told.
+    bool setQuery(const std::string& sql);
+    bool refresh();
+    bool deleteRow(int row);  // 1-based
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+private:
+    GridDataSource source_;
+};
+
+}  // namespace store
