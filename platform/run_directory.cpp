@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cctype>
 #include <filesystem>
 #include <system_error>
@@ -11,7 +12,7 @@ namespace platform {
 namespace {
 
 std::string& RunDirectoryStorage() {
-    static std::string directory = ExecutableDirectory();
+    thread_local std::string directory;
     return directory;
 }
 
@@ -33,12 +34,17 @@ std::string ExecutableDirectory() {
     return exe.parent_path().string();
 }
 
-const std::string& RunDirectory() { return RunDirectoryStorage(); }
+const std::string& RunDirectory() {
+    // Read afresh each time: the host or a test may have moved it since.
+    const char* set = std::getenv(kRunDirectoryVariable);
+    RunDirectoryStorage() = set ? std::string(set) : ExecutableDirectory();
+    return RunDirectoryStorage();
+}
 
 void SetRunDirectory(std::string directory) {
     while (directory.size() > 1 && (directory.back() == '/' || directory.back() == '\\'))
         directory.pop_back();
-    RunDirectoryStorage() = std::move(directory);
+    ::setenv(kRunDirectoryVariable, directory.c_str(), 1);
 }
 
 bool EnterRunDirectory() { return ::chdir(RunDirectory().c_str()) == 0; }

@@ -12,9 +12,14 @@ namespace platform {
 std::string ExecutableDirectory();
 
 // The run directory R, without a trailing separator. Starts as ExecutableDirectory(); a test
-// or a tool may point it elsewhere.
+// or a tool may point it elsewhere. The plug-ins, which carry their own copy of this code, see
+// the same directory as their host: it is kept in the process environment
+// (CHIMEPLAN_RUN_DIRECTORY), which programs started from here do not inherit.
 const std::string& RunDirectory();
 void SetRunDirectory(std::string directory);
+
+// The environment variable that carries the run directory within one process.
+inline constexpr const char* kRunDirectoryVariable = "CHIMEPLAN_RUN_DIRECTORY";
 
 // Makes the run directory the process's current directory.
 bool EnterRunDirectory();
