@@ -116,6 +116,9 @@ void TimeListWindow::createControls() {
     标签9->setFrameShape(QFrame::Box);
     标签8 = Label(this, "标签8", QString::fromUtf8(kSeasonNote), 847, 279, 120, 182);
     标签8->setWordWrap(true);
+    QFont noteFont = 标签8->font();
+    noteFont.setPixelSize(11);  // the whole note fits its box
+    标签8->setFont(noteFont);
     标签8->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     外形框_复制 = Place(this, new QFrame, "外形框_复制", 866, 301, 80, 168);
@@ -182,6 +185,19 @@ void TimeListWindow::createControls() {
     connect(按钮_添加行, &QPushButton::clicked, this, [this] { addRow(); });
     connect(按钮_删除行, &QPushButton::clicked, this, [this] { deleteRow(); });
     connect(按钮_复制列表, &QPushButton::clicked, this, [this] { copyListToWeekdays(); });
+
+    // The plug-ins' dialogs run inside these calls; a season plug-in announces its choice through
+    // 编辑框_数据变动 while its dialog is open, and the reconnect follows after the call returns.
+    connect(按钮_雨天音乐, &QPushButton::clicked, this, [this] { binding_.wetday(); });
+    connect(按钮_关于, &QPushButton::clicked, this, [this] { binding_.about(); });
+    connect(按钮_时令选择, &QPushButton::clicked, this, [this] {
+        state_.ActiveSeason = binding_.seasonPick(state_.ActiveSeason);
+        editor_.CrossSeasonMode = false;
+    });
+    connect(按钮_seasoncross, &QPushButton::clicked, this, [this] {
+        editor_.OtherSeason = binding_.seasonCross(editor_.OtherSeason);
+        editor_.CrossSeasonMode = true;
+    });
 }
 
 void TimeListWindow::initialise() {
