@@ -1,8 +1,9 @@
-// Lays out a run directory: the folders, the empty schedule database and its data source file.
-// Whatever already exists is kept as it is.
+// Lays out a run directory: the folders, the empty schedule database and its data source file,
+// and the temporary player's empty database in ls/. Whatever already exists is kept as it is.
 // Usage: chimeplan-layout RUNDIR
 
 #include "platform/run_directory.h"
+#include "quickcue/player_database.h"
 #include "store/connection_texts.h"
 #include "store/schema.h"
 
@@ -27,6 +28,11 @@ int main(int argc, char** argv) {
     }
     if (!store::CreateDataSourceFile(platform::RunPath(store::kDataSourceFile))) {
         std::fprintf(stderr, "chimeplan-layout: cannot write the data source file\n");
+        return 1;
+    }
+    const std::string playerDatabase = platform::RunPath("\\ls\\mdb.mdb");
+    if (!quickcue::CreatePlayerDatabase(playerDatabase)) {
+        std::fprintf(stderr, "chimeplan-layout: cannot create %s\n", playerDatabase.c_str());
         return 1;
     }
     return 0;

@@ -64,7 +64,10 @@ int ScheduleTick::dueSpan(std::int32_t nowSeconds) {
 bool ScheduleTick::playRainPiece(int times) {
     rain_.open(store::kRainListQuery);
     state_.RainList.clear();
-    for (; !rain_.pastLastRow(); rain_.moveNext()) state_.RainList.push_back(rain_.readText(0));
+    // A row without a file (added in the list, never filled) cannot be played: it is passed over.
+    for (; !rain_.pastLastRow(); rain_.moveNext())
+        if (std::string piece = rain_.readText(0); !piece.empty())
+            state_.RainList.push_back(std::move(piece));
     if (state_.RainList.empty()) return false;
 
     // Seeded afresh for every pick, from the tick count and a counter that moves on each time.

@@ -21,6 +21,11 @@ bool GridModel::deleteRow(int row) {
     beginRemoveRows({}, row - 1, row - 1);
     const bool ok = source_.deleteRow(row);
     endRemoveRows();
+    if (!ok) {
+        // The record is still there: show the rows as they are.
+        beginResetModel();
+        endResetModel();
+    }
     return ok;
 }
 

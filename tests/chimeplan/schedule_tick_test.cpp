@@ -114,6 +114,7 @@ TEST_F(SchedulePass, RainyDayPlaysARainPieceTheEventsNumberOfTimes) {
 
 TEST_F(SchedulePass, RainyDayPicksAmongThePieces) {
     addRainPiece(Tone("rain1"));
+    addRainPiece("");  // a row added to the list and never filled is passed over
     addRainPiece(Tone("rain2"));
     for (int i = 0; i < 30; ++i) add({"铃", 80000 + i, Tone("bell"), "3秒", "1", "1"});
     for (int i = 0; i < 45; ++i) {

@@ -5,11 +5,13 @@
 #include "chimeplan/timelist/time_list_window.h"
 #include "chimeplan/timelist/time_spin_box.h"
 #include "platform/audio/mp3_player.h"
+#include "platform/gbk.h"
 #include "store/settings.h"
 #include "store/sql_statement.h"
 #include "tests/chimeplan/schedule_fixture.h"
 #include "tests/support/modal.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
@@ -71,11 +73,17 @@ protected:
         auto w = std::make_unique<TimeListWindow>(state, editor, binding, clock);
         w->show();
         settle();
+        waitForReconnect(*w);
         return w;
     }
 
-    // Lets queued handlers and the 50 ms reconnect run.
+    // Lets queued handlers run.
     static void settle() { QTest::qWait(80); }
+
+    // Waits until the reconnect that follows a season announcement has run.
+    static void waitForReconnect(TimeListWindow& w) {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !w.时钟1->isActive(); }, 5000));
+    }
 
     static void click(TimeListWindow& w, int row, int column) {
         const QModelIndex index = w.数据源1->index(row - 1, column - 1);
@@ -443,8 +451,35 @@ TEST_F(Editor, SeasonAnnouncementReconnectsToTheNewSeason) {
     state.ActiveSeason = "冬令";
     w->编辑框_数据变动->setText(QStringLiteral("冬令"));
     EXPECT_TRUE(w->时钟1->isActive());
-    settle();
-    EXPECT_FALSE(w->时钟1->isActive());
+    waitForReconnect(*w);
+    EXPECT_EQ(cell(*w, 1, 1), "冬");
+    EXPECT_EQ(state.ListQuery, store::ListQuery("星期三", "冬令"));
+}
+
+TEST_F(Editor, SeasonButtonSwitchesTheShownSeasonAndCopiesStayInIt) {
+    run.linkPlugin("seasonpick");
+    run.writeFile("setup/pz.ini",
+                  platform::Utf8ToGbk("[时令选择]\r\n时令列表=夏令#冬令\r\n[当前时令]\r\n时令名=夏令\r\n").value());
+    add("夏", 80000);
+    add("冬", 80000, "星期三", "冬令");
+    editor.CrossSeasonMode = true;
+    auto w = open();
+    ASSERT_EQ(cell(*w, 1, 1), "夏");
+
+    // In the plug-in's window: the second season, then the box that confirms it.
+    testing_support::AnswerModalWhere(
+        [](QWidget* m) { return m->findChild<QWidget*>(QStringLiteral("单选框1_2")) != nullptr; },
+        [](QWidget* m) {
+            testing_support::AnswerModalWhere(
+                [](QWidget* box) { return qobject_cast<QMessageBox*>(box) != nullptr; },
+                [](QWidget* box) { qobject_cast<QMessageBox*>(box)->button(QMessageBox::Ok)->click(); });
+            qobject_cast<QAbstractButton*>(m->findChild<QWidget*>(QStringLiteral("单选框1_2")))->click();
+        });
+    w->按钮_时令选择->click();
+    waitForReconnect(*w);
+    EXPECT_EQ(state.ActiveSeason, "冬令");
+    EXPECT_FALSE(editor.CrossSeasonMode);
+    EXPECT_EQ(store::ReadSetting(store::keys::kActiveSeason), "冬令");
     EXPECT_EQ(cell(*w, 1, 1), "冬");
     EXPECT_EQ(state.ListQuery, store::ListQuery("星期三", "冬令"));
 }

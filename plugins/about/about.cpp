@@ -1,0 +1,9 @@
+// The about-and-settings plug-in. Its one export, 关于, shows the window modally, without an
+// owner, inside the caller's own Qt application, and returns when the window has been closed.
+
+#include "plugins/about/about_window.h"
+
+extern "C" __attribute__((visibility("default"))) void 关于() {
+    chimeplan::AboutWindow window;
+    window.exec();
+}

@@ -1,0 +1,18 @@
+// The different-season plug-in: its one export opens SeasonCrossWindow modally and returns the
+// target season the library holds when the window closes: the one just chosen, else the one of
+// an earlier call, else the empty text. The argument (the caller's target) is not used.
+//
+// Texts are UTF-8; the returned one belongs to the library until its next call.
+
+#include "plugins/seasoncross/season_cross_window.h"
+#include "plugins/seasondialog/module_state.h"
+
+extern "C" __attribute__((visibility("default"))) const char* 子程序_seasoncross(const char*) {
+    seasondialog::ModuleState& state = seasondialog::State();
+    state.returned.clear();
+    {
+        seasoncross::SeasonCrossWindow window(state);
+        window.exec();
+    }
+    return seasondialog::KeepResult(state, state.target);
+}

@@ -1,0 +1,18 @@
+// The same-season plug-in: its one export opens SeasonPickWindow modally and returns the season
+// that is current when the window closes. The argument (the caller's season) is not used: the
+// window reads the current season from the settings file.
+//
+// Texts are UTF-8; the returned one belongs to the library until its next call.
+
+#include "plugins/seasondialog/module_state.h"
+#include "plugins/seasonpick/season_pick_window.h"
+
+extern "C" __attribute__((visibility("default"))) const char* 子程序_seasonpick(const char*) {
+    seasondialog::ModuleState& state = seasondialog::State();
+    state.returned.clear();
+    {
+        seasonpick::SeasonPickWindow window(state);
+        window.exec();
+    }
+    return seasondialog::KeepResult(state, state.current);
+}

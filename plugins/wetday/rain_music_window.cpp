@@ -1,0 +1,253 @@
+#include "plugins/wetday/rain_music_window.h"
+
+#include "platform/run_directory.h"
+#include "store/connection_texts.h"
+#include "store/sql_statement.h"
+#include "store/sql_texts.h"
+
+#include <QDir>
+#include <QEvent>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QTableView>
+
+#include <algorithm>
+
+namespace chimeplan {
+namespace {
+
+constexpr int kPathColumn = 1;
+
+// A new record at the end of the list; its path is chosen at a later cursor move.
+constexpr const char* kAddRainRow = "insert into 表_雨天音乐 (文件路径) values (null)";
+
+QString Q(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+template <typename W>
+W* Place(QWidget* parent, W* widget, const char* name, int x, int y, int w, int h) {
+    widget->setParent(parent);
+    widget->setObjectName(QString::fromUtf8(name));
+    widget->setGeometry(x, y, w, h);
+    return widget;
+}
+
+void Inform(QWidget* parent, const QString& text) {
+    QMessageBox box(QMessageBox::Information, QStringLiteral("信息："), text, QMessageBox::Ok,
+                    parent);
+    box.exec();
+}
+
+// The folder of a chosen file, with its separator: the next choice opens there.
+std::string FolderPart(std::string_view path) {
+    const std::size_t last = path.find_last_of("\\/");
+    return last == std::string_view::npos ? std::string() : std::string(path.substr(0, last + 1));
+}
+
+// The window's picture: a rain cloud over a note, drawn so that no image file is shipped.
+QPixmap RainIcon() {
+    QPixmap pixmap(48, 48);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+
+    QPainterPath cloud;
+    cloud.addEllipse(QRectF(6, 10, 18, 14));
+    cloud.addEllipse(QRectF(14, 4, 20, 20));
+    cloud.addEllipse(QRectF(26, 10, 16, 14));
+    cloud.addRoundedRect(QRectF(8, 16, 32, 10), 5, 5);
+    p.setPen(QPen(QColor(0x5b, 0x6e, 0x85), 1.2));
+    p.setBrush(QColor(0xc9, 0xd6, 0xe6));
+    p.drawPath(cloud.simplified());
+
+    p.setPen(QPen(QColor(0x2f, 0x6f, 0xb0), 2, Qt::SolidLine, Qt::RoundCap));
+    for (const QLineF& drop : {QLineF(12, 30, 10, 36), QLineF(20, 30, 18, 36),
+                               QLineF(12, 39, 10, 45), QLineF(20, 39, 18, 45)})
+        p.drawLine(drop);
+
+    // A note to the right of the drops.
+    p.setPen(QPen(QColor(0x33, 0x33, 0x33), 1.6));
+    p.setBrush(QColor(0x33, 0x33, 0x33));
+    p.drawEllipse(QPointF(30, 42), 3.5, 2.8);
+    p.drawLine(QPointF(33.3, 42), QPointF(33.3, 29));
+    p.drawLine(QPointF(33.3, 29), QPointF(39, 32));
+    return pixmap;
+}
+
+}  // namespace
+
+RainMusicWindow::RainMusicWindow(QWidget* parent) : QDialog(parent) {
+    createControls();
+    connectGrid();
+}
+
+RainMusicWindow::~RainMusicWindow() = default;
+
+void RainMusicWindow::createControls() {
+    setObjectName(QStringLiteral("RainMusicWindow"));
+    setWindowTitle(QString());
+    // Fixed border with system menu and minimise box, no maximise box.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+    setFixedSize(542, 315);
+
+    表格1 = Place(this, new QTableView, "表格1", 8, 8, 520, 224);
+    数据源1 = new store::GridModel(this);
+    数据源1->setObjectName(QStringLiteral("数据源1"));
+    表格1->setModel(数据源1);
+    表格1->setSelectionMode(QAbstractItemView::SingleSelection);
+    表格1->horizontalHeader()->setStretchLastSection(true);
+    表格1->verticalHeader()->setDefaultSectionSize(22);
+    表格1->viewport()->installEventFilter(this);
+
+    图片框1 = Place(this, new QLabel, "图片框1", 5, 236, 56, 56);
+    图片框1->setAlignment(Qt::AlignCenter);
+    图片框1->setPixmap(RainIcon());
+    标签1 = Place(this, new QLabel(QStringLiteral("说明：雨天音乐随机播放一首。")), "标签1", 70,
+                  256, 240, 24);
+    按钮_添加一行 =
+        Place(this, new QPushButton(QStringLiteral("添加一行")), "按钮_添加一行", 408, 248, 56, 32);
+    按钮_删除一行 =
+        Place(this, new QPushButton(QStringLiteral("删除一行")), "按钮_删除一行", 472, 248, 56, 32);
+    // Enter in a cell presses no button.
+    按钮_添加一行->setAutoDefault(false);
+    按钮_删除一行->setAutoDefault(false);
+
+    通用对话框1 = new QFileDialog(this);
+    通用对话框1->setObjectName(QStringLiteral("通用对话框1"));
+    通用对话框1->setFileMode(QFileDialog::ExistingFile);
+    通用对话框1->setAcceptMode(QFileDialog::AcceptOpen);
+    通用对话框1->setNameFilter(QStringLiteral("*.mp3 (*.mp3)"));
+
+    connect(表格1->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current) {
+                if (quiet_ || !current.isValid()) return;
+                pendingCursor_ = current;
+                // A click counts when its button is released, keys at once (after the view has
+                // finished with the move).
+                if (!mouseDown_)
+                    QMetaObject::invokeMethod(
+                        this, [this] { cursorMoved(); }, Qt::QueuedConnection);
+            });
+    connect(按钮_添加一行, &QPushButton::clicked, this, [this] { addRow(); });
+    connect(按钮_删除一行, &QPushButton::clicked, this, [this] { deleteRow(); });
+}
+
+void RainMusicWindow::connectGrid() {
+    数据源1->source().setConnectText(store::GridConnectionText(platform::RunDirectory()));
+    // The first load reads the table as the schedule pass does; reloads order it by id.
+    reload(store::kRainListQuery, 1, kPathColumn);
+}
+
+void RainMusicWindow::placeCursorQuietly(const QModelIndex& index) {
+    quiet_ = true;
+    表格1->setCurrentIndex(index);
+    quiet_ = false;
+}
+
+void RainMusicWindow::reload(std::string_view query, int row, int column) {
+    数据源1->setQuery(std::string(query));
+    // The grid always has a cursor cell while it has rows, as the operator's grid does; a cursor
+    // that the view would put there itself (on getting the focus) would count as a move.
+    const int rows = 数据源1->rowCount();
+    if (rows == 0) return;
+    placeCursorQuietly(数据源1->index(std::clamp(row, 1, rows) - 1, column - 1));
+}
+
+bool RainMusicWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == 表格1->viewport()) {
+        if (event->type() == QEvent::MouseButtonPress) {
+            mouseDown_ = true;
+        } else if (event->type() == QEvent::MouseButtonRelease) {
+            mouseDown_ = false;
+            if (pendingCursor_.isValid())
+                QMetaObject::invokeMethod(
+                    this, [this] { cursorMoved(); }, Qt::QueuedConnection);
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void RainMusicWindow::cursorMoved() {
+    if (!pendingCursor_.isValid()) return;
+    const int row = pendingCursor_.row() + 1;
+    const int column = pendingCursor_.column() + 1;
+    pendingCursor_ = QModelIndex();
+
+    if (column == kPathColumn) {
+        // Empty until a file is chosen in this window: the dialog then opens in the current
+        // folder, not in one remembered from an earlier window.
+        通用对话框1->setDirectory(initialDirectory_.empty() ? QDir::currentPath()
+                                                            : Q(initialDirectory_));
+        if (通用对话框1->exec() != QDialog::Accepted || 通用对话框1->selectedFiles().isEmpty())
+            return;
+        const QString path = 通用对话框1->selectedFiles().front();
+        数据源1->setData(数据源1->index(row - 1, column - 1), path, Qt::EditRole);
+        initialDirectory_ = FolderPart(path.toStdString());
+    }
+    saveAndReport();
+    reload(store::kRainListOrderedQuery, row, column);
+}
+
+void RainMusicWindow::saveAndReport() {
+    const auto errors = 数据源1->source().saveChanges();
+    if (errors.empty()) return;
+    QString text = QStringLiteral("以下修改没有保存，数据库没有接受：\n");
+    for (const auto& e : errors)
+        text += QStringLiteral("\n第%1行：“%2”（%3）").arg(e.row).arg(Q(e.value), Q(e.reason));
+    Inform(this, text);
+}
+
+void RainMusicWindow::addRow() {
+    // The reload that shows the new row would drop what was typed, so that is saved first.
+    commitOpenEditor();
+    saveAndReport();
+    store::SqlStatement db;
+    if (!db.open(store::DatabaseFileOf(数据源1->source().connectText())) ||
+        !db.execute(kAddRainRow))
+        Inform(this, QStringLiteral("没有添加新行：数据库不能写入。\n\n") + Q(db.lastError()));
+    db.close();
+    const QModelIndex current = 表格1->currentIndex();
+    reload(store::kRainListOrderedQuery, current.row() + 1, kPathColumn);
+}
+
+void RainMusicWindow::deleteRow() {
+    const QModelIndex current = 表格1->currentIndex();
+    if (!current.isValid()) return;
+    // The view moves its cursor off the removed row; that is no move of the operator's.
+    quiet_ = true;
+    const bool deleted = 数据源1->deleteRow(current.row() + 1);
+    quiet_ = false;
+    if (!deleted) {
+        Inform(this, QStringLiteral("没有删除这一行：数据库不能写入。"));
+        saveAndReport();
+        reload(store::kRainListOrderedQuery, current.row() + 1, kPathColumn);
+    }
+}
+
+void RainMusicWindow::commitOpenEditor() {
+    // Taking the cursor off its cell makes the view hand a cell editor's text to the model, as
+    // any cursor move does; then the cursor goes back.
+    const QModelIndex current = 表格1->currentIndex();
+    if (!current.isValid()) return;
+    quiet_ = true;
+    表格1->selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+    表格1->selectionModel()->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
+    quiet_ = false;
+}
+
+void RainMusicWindow::done(int result) {
+    commitOpenEditor();
+    saveAndReport();
+    QDialog::done(result);
+}
+
+}  // namespace chimeplan

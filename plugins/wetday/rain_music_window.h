@@ -1,0 +1,62 @@
+#pragma once
+// The rainy-day music list, 表_雨天音乐, one MP3 path per row. Moving the grid cursor onto a cell
+// asks for a file for it; every cursor move then saves the pending changes and shows the table
+// afresh in id order. 添加一行 adds an empty record and 删除一行 removes the cursor row, both at
+// once. Closing the window saves whatever is still pending, a cell being typed in included, so
+// nothing typed is lost with the window.
+
+#include "store/qt/grid_model.h"
+
+#include <QDialog>
+#include <QModelIndex>
+
+#include <string>
+#include <string_view>
+
+class QFileDialog;
+class QLabel;
+class QPushButton;
+class QTableView;
+
+namespace chimeplan {
+
+class RainMusicWindow : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit RainMusicWindow(QWidget* parent = nullptr);
+    ~RainMusicWindow() override;
+
+    // Every way of closing the window ends here: the pending edits are saved first.
+    void done(int result) override;
+
+    // Controls, named as they are known everywhere (also their objectName).
+    QTableView* 表格1 = nullptr;
+    QLabel* 图片框1 = nullptr;
+    QLabel* 标签1 = nullptr;
+    QPushButton* 按钮_添加一行 = nullptr;
+    QPushButton* 按钮_删除一行 = nullptr;
+    store::GridModel* 数据源1 = nullptr;  // with its provider: connect text and query
+    QFileDialog* 通用对话框1 = nullptr;
+
+private:
+    void createControls();
+    void connectGrid();
+    void cursorMoved();
+    void addRow();
+    void deleteRow();
+    void commitOpenEditor();
+    void saveAndReport();
+    // Runs the query and puts the cursor back on (row, column), clamped to the rows, without
+    // that counting as a cursor move.
+    void reload(std::string_view query, int row, int column);
+    void placeCursorQuietly(const QModelIndex& index);
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    std::string initialDirectory_;  // where the file dialog opens; this window only
+    QModelIndex pendingCursor_;     // a cursor move waiting for its mouse button to be released
+    bool mouseDown_ = false;
+    bool quiet_ = false;  // the window moves the cursor itself: no cursor move
+};
+
+}  // namespace chimeplan

@@ -1,0 +1,39 @@
+#include "quickcue/add_song_window.h"
+
+#include "quickcue/message_box.h"
+#include "quickcue/song_library.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace quickcue {
+
+AddSongWindow::AddSongWindow(PlayerDatabase& db, const PlayerFiles& files, QWidget* parent)
+    : SongWindow({"AddSongWindow", "添加歌曲", 448, 379, 361, "按钮_确定添加", "确定添加"}, db,
+                 files, parent) {
+    按钮_确定添加 = confirmButton_;
+    connect(按钮_确定添加, &QPushButton::clicked, this, [this] { addClip(); });
+}
+
+void AddSongWindow::run() {
+    if (chooseMusic()) exec();
+}
+
+void AddSongWindow::addClip() {
+    if (refuseMissingInput()) return;
+    switch (AddClip(db_, files_, 编辑框_全称->text().toStdString(), callName().toStdString(),
+                    编辑框_简称->text().toStdString())) {
+        case AddResult::kBadFileName:
+            Inform(QString::fromUtf8(messages::kBadFileName));
+            return;
+        case AddResult::kFailed:
+            Inform(QString::fromUtf8(messages::kAddFailed));
+            return;
+        case AddResult::kAdded:
+            Inform(QString::fromUtf8(messages::kAdded));
+            clearTexts();
+            return;
+    }
+}
+
+}  // namespace quickcue

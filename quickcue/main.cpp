@@ -1,0 +1,5 @@
+#include "quickcue/player_program.h"
+
+int main(int argc, char** argv) {
+    return quickcue::RunQuickcue(argc, argv);
+}

@@ -1,0 +1,181 @@
+#include "quickcue/player_window.h"
+
+#include "quickcue/add_song_window.h"
+#include "quickcue/clip_layout.h"
+#include "quickcue/edit_song_window.h"
+#include "quickcue/player_program.h"
+#include "quickcue/song_texts.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QSlider>
+#include <QVariant>
+
+#include <algorithm>
+
+namespace quickcue {
+namespace {
+
+constexpr QPoint kDesignPlace(50, 50);
+
+// The dynamic property that carries a clip button's file name.
+constexpr const char* kTagProperty = "tag";
+
+template <typename W>
+W* Place(QWidget* parent, W* widget, const char* name, int x, int y, int w, int h) {
+    widget->setParent(parent);
+    widget->setObjectName(QString::fromUtf8(name));
+    widget->setGeometry(x, y, w, h);
+    return widget;
+}
+
+QPushButton* Button(QWidget* parent, const char* name, const QString& text, int x, int y) {
+    return Place(parent, new QPushButton(text), name, x, y, 57, 24);
+}
+
+// A button shows '&' as the mark of a shortcut key; a caption shows the short name as written.
+QString CaptionText(const QString& shortName) {
+    QString caption = shortName;
+    return caption.replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
+QSize ToQSize(Size size) {
+    return {size.width, size.height};
+}
+
+}  // namespace
+
+PlayerWindow::PlayerWindow(PlayerProgram& program, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
+                          Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+      program_(program) {
+    createControls();
+    loadClips();
+}
+
+PlayerWindow::~PlayerWindow() = default;
+
+void PlayerWindow::createControls() {
+    setObjectName(QStringLiteral("PlayerWindow"));
+    setWindowTitle(QStringLiteral("临时音频播放系统，最多支持100个音频的集成播放"));
+    setFixedSize(ToQSize(ClientSize(kDesignWindowSize)));
+    move(kDesignPlace);
+    QFont font = this->font();
+    font.setPixelSize(12);
+    setFont(font);
+
+    标签_进度百分数 =
+        Place(this, new QLabel(QStringLiteral("进度")), "标签_进度百分数", 8, 8, 40, 24);
+    滑块条1 = Place(this, new QSlider(Qt::Horizontal), "滑块条1", 32, 8, 392, 40);
+    滑块条1->setRange(0, 100);
+    滑块条1->setValue(0);
+    滑块条1->setSingleStep(1);
+    滑块条1->setPageStep(5);
+    滑块条1->setTickPosition(QSlider::TicksBelow);
+    滑块条1->setTickInterval(1);
+    // The slider reaches under the label; the percentage stays readable above it.
+    标签_进度百分数->raise();
+
+    按钮_暂停播放 = Button(this, "按钮_暂停播放", QStringLiteral("暂停播放"), 432, 8);
+    按钮_继续播放 = Button(this, "按钮_继续播放", QStringLiteral("继续播放"), 496, 8);
+    按钮_停止播放 = Button(this, "按钮_停止播放", QStringLiteral("停止播放"), 560, 8);
+    按钮_添加歌曲 = Button(this, "按钮_添加歌曲", QStringLiteral("添加歌曲"), 640, 8);
+    按钮_修改歌曲 = Button(this, "按钮_修改歌曲", QStringLiteral("修改歌曲"), 704, 8);
+
+    标签1 = Place(this, new QLabel(QStringLiteral("现在播放音频是：")), "标签1", 40, 35, 92, 16);
+    标签_播放曲目提示 = Place(this, new QLabel(QStringLiteral("播放的曲目")), "标签_播放曲目提示",
+                              142, 34, 288, 16);
+    标签_播放曲目提示->setTextFormat(Qt::PlainText);
+    按钮1 = Place(this, new QPushButton, "按钮1", kTemplateButton.left, kTemplateButton.top,
+                  kTemplateButton.width, kTemplateButton.height);
+
+    // Only the operator's own moves restart the clip: arrows, page steps, the ends and every
+    // position of a drag. Positions set by a progress report or by the stop button come through
+    // setValue and raise no action.
+    connect(滑块条1, &QAbstractSlider::actionTriggered, this, [this](int action) {
+        if (action != QAbstractSlider::SliderNoAction) playFromSlider(滑块条1->sliderPosition());
+    });
+    connect(按钮_暂停播放, &QPushButton::clicked, this, [this] { program_.player().pause(); });
+    connect(按钮_继续播放, &QPushButton::clicked, this, [this] { program_.player().resume(); });
+    connect(按钮_停止播放, &QPushButton::clicked, this, [this] { stop(); });
+    connect(按钮_添加歌曲, &QPushButton::clicked, this, [this] { addSongs(); });
+    connect(按钮_修改歌曲, &QPushButton::clicked, this, [this] { editSongs(); });
+}
+
+void PlayerWindow::loadClips() {
+    滑块条1->setEnabled(false);
+    按钮1->hide();
+    外部数据库1.open(program_.files().database());
+
+    const std::vector<ClipRow> rows = 外部数据库1.clips();
+    const int shown = std::min<int>(static_cast<int>(rows.size()), kClipSlots);
+    rowsNotShown_ = static_cast<int>(rows.size()) - shown;
+    const Rect templatePlace{按钮1->x(), 按钮1->y(), 按钮1->width(), 按钮1->height()};
+    for (int k = 1; k <= shown; ++k) {
+        const ClipRow& row = rows[static_cast<std::size_t>(k - 1)];
+        auto* button = new QPushButton(this);
+        button->setFont(按钮1->font());
+        button->setFocusPolicy(按钮1->focusPolicy());
+        button->setProperty(kTagProperty, QString::fromStdString(row.fileName));
+        button->setText(CaptionText(QString::fromStdString(row.shortName)));
+        const Rect place = ClipButtonPlace(k, templatePlace);
+        button->setGeometry(place.left, place.top, place.width, place.height);
+        connect(button, &QPushButton::clicked, this, [this, button] { startClip(button); });
+        button->show();
+        clipButtons_.push_back(button);
+    }
+    setFixedSize(ToQSize(ClientSize(PlayerWindowSize(shown, templatePlace))));
+}
+
+QString PlayerWindow::clipTag(const QPushButton* button) {
+    return button ? button->property(kTagProperty).toString() : QString();
+}
+
+void PlayerWindow::startClip(QPushButton* button) {
+    currentClip_ = button;
+    program_.player().stop();
+    滑块条1->setEnabled(true);
+    滑块条1->setValue(0);
+    标签_播放曲目提示->setText(clipTag(button));
+    playFromSlider(滑块条1->value());
+}
+
+void PlayerWindow::playFromSlider(int position) {
+    if (!currentClip_) return;
+    // A stored name that is not a bare file name plays nothing, like a missing file.
+    const std::string fileName = clipTag(currentClip_).toStdString();
+    const std::string path =
+        IsStorableFileName(fileName) ? program_.files().musicPath(fileName) : std::string();
+    program_.player().play(path, position, this, [this](int percent) { showProgress(percent); });
+}
+
+void PlayerWindow::showProgress(int percent) {
+    标签_进度百分数->setText(QString::number(percent) + QStringLiteral(" %"));
+    滑块条1->setValue(percent);
+}
+
+void PlayerWindow::stop() {
+    program_.player().stop();
+    滑块条1->setValue(0);
+}
+
+void PlayerWindow::addSongs() {
+    // No owner: the window stands on its own, modal to the whole program.
+    AddSongWindow window(外部数据库1, program_.files());
+    window.setWindowModality(Qt::ApplicationModal);
+    window.run();
+}
+
+void PlayerWindow::editSongs() {
+    bool changed = false;
+    {
+        EditSongWindow window(外部数据库1, program_.files(), this);
+        window.exec();
+        changed = window.changed();
+    }
+    // The rebuild closes this window, which is deleted once this handler has returned.
+    if (changed) program_.rebuild();
+}
+
+}  // namespace quickcue

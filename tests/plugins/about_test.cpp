@@ -1,0 +1,331 @@
+// The about box and its settings page: the page's rules on their own, and the window shown by the
+// real about library through the program's binding. The settings file is compared byte for byte,
+// so a change that touches anything but its own key shows.
+
+#include "chimeplan/scheduler/dll_binding.h"
+#include "platform/gbk.h"
+#include "plugins/about/settings_rules.h"
+#include "tests/support/modal.h"
+#include "tests/support/temp_run_directory.h"
+
+#include <gtest/gtest.h>
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using chimeplan::Refusal;
+
+std::string Gbk(const std::string& utf8) {
+    const auto gbk = platform::Utf8ToGbk(utf8);
+    EXPECT_TRUE(gbk.has_value()) << utf8;
+    return gbk.value_or("");
+}
+
+// A settings file as an installation holds it: the two keys of the page among others.
+std::string SettingsFile(const std::string& seasons, const std::string& credit) {
+    return Gbk(
+        "; 校园音响播放系统\r\n"
+        "[当前时令]\r\n时令名=夏令\r\n\r\n"
+        "[时令选择]\r\n时令列表=" +
+        seasons +
+        "\r\n"
+        "[版权]\r\n名称=" +
+        credit +
+        "\r\n"
+        "[初始目录]\r\n目录名=D:\\音乐\\\r\n"
+        "[自动事件时刻]\r\n时间=07:30:00\r\n");
+}
+
+const std::string kSeasons = "夏令#冬令#夏考1";
+const std::string kCredit = "育才中学";
+
+TEST(SeasonNames, AreCheckedBeforeTheyJoinTheList) {
+    const std::vector<std::string> list = {"夏令", "冬令", "Exam"};
+    const struct {
+        const char* typed;
+        const char* refusedFor;  // a word of the operator's message; none when accepted
+    } cases[] = {
+        {"夏考1", nullptr},       {"临时", nullptr},
+        {"夏 考 2", nullptr},     {"全 体　考 试", nullptr},
+        {"  春令  ", nullptr},    {"Bob's", "单引号"},
+        {"夏#冬", "#"},           {"#", "#"},
+        {"", "不能为空"},         {"   ", "不能为空"},
+        {"\t ", "不能为空"},      {"\u3000\u3000", "不能为空"},
+        {"冬令", "已经在列表中"}, {" 冬令 ", "已经在列表中"},
+        {"exam", "已经在列表中"}, {"😀", "GBK"},
+        {"雨天🌧", "GBK"},    {"夏\n令", "控制字符"},
+    };
+    for (const auto& c : cases) {
+        const Refusal refusal =
+            chimeplan::SeasonNameProblem(chimeplan::TrimSeasonName(c.typed), list);
+        if (!c.refusedFor) {
+            EXPECT_FALSE(refusal.has_value()) << c.typed << ": " << *refusal;
+            continue;
+        }
+        ASSERT_TRUE(refusal.has_value()) << c.typed;
+        EXPECT_NE(refusal->find(c.refusedFor), std::string::npos) << c.typed << ": " << *refusal;
+    }
+    EXPECT_EQ(chimeplan::TrimSeasonName("\u3000 夏 考 \t"), "夏 考");
+}
+
+TEST(SeasonNames, ListIsSplitAtEveryHash) {
+    const struct {
+        const char* joined;
+        std::vector<std::string> names;
+    } cases[] = {
+        {"", {}},
+        {"夏令", {"夏令"}},
+        {"夏令#冬令#夏考1", {"夏令", "冬令", "夏考1"}},
+        {"#夏令##冬令#", {"夏令", "冬令"}},
+        {"夏 令#冬令 ", {"夏 令", "冬令 "}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(chimeplan::SplitSeasonList(c.joined), c.names) << c.joined;
+    EXPECT_EQ(chimeplan::JoinSeasonList({"夏令", "冬令", "夏考1"}), "夏令#冬令#夏考1");
+}
+
+TEST(SeasonNames, FirstNameMakesTheKey) {
+    testing_support::TempRunDirectory run;
+    chimeplan::SeasonListSettings seasons;
+    seasons.load();
+    EXPECT_TRUE(seasons.names().empty());
+    EXPECT_FALSE(seasons.add(" 夏令 ").has_value());
+    EXPECT_EQ(run.readFile("setup/pz.ini"), Gbk("[时令选择]\r\n时令列表=夏令\r\n"));
+}
+
+TEST(CreditLine, ReadsBackExactlyAsWritten) {
+    testing_support::TempRunDirectory run;
+    run.writeFile("setup/pz.ini", SettingsFile(kSeasons, kCredit));
+    // Blanks at the ends and outer quotes would be dropped by the reader; they are kept.
+    for (const char* line : {"育才中学 校园广播", "\"实验小学\"", "'实验小学'", "  两端有空格  ",
+                             "a;b#c=d", "\"", ""}) {
+        EXPECT_FALSE(chimeplan::WriteCreditLine(line).has_value()) << line;
+        EXPECT_EQ(chimeplan::ReadCreditLine(), line);
+    }
+    EXPECT_EQ(run.readFile("setup/pz.ini"), SettingsFile(kSeasons, ""));
+
+    const struct {
+        const char* line;
+        const char* refusedFor;
+    } refused[] = {{"育才中学🎵", "GBK"}, {"第一行\n第二行", "一行"}};
+    for (const auto& c : refused) {
+        const Refusal refusal = chimeplan::WriteCreditLine(c.line);
+        ASSERT_TRUE(refusal.has_value()) << c.line;
+        EXPECT_NE(refusal->find(c.refusedFor), std::string::npos) << *refusal;
+        EXPECT_EQ(run.readFile("setup/pz.ini"), SettingsFile(kSeasons, ""));
+    }
+}
+
+// The operator at the message boxes: reads each one and presses OK.
+class MessageReader {
+public:
+    MessageReader() {
+        timer_.setInterval(10);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible()) return;
+            texts.push_back(box->text().toStdString());
+            box->button(QMessageBox::Ok)->click();
+        });
+        timer_.start();
+    }
+
+    std::vector<std::string> texts;
+
+private:
+    QTimer timer_;
+};
+
+class AboutBox : public ::testing::Test {
+protected:
+    AboutBox() {
+        run.linkPlugin("about");
+        run.writeFile("setup/pz.ini", SettingsFile(kSeasons, kCredit));
+        binding.fill();
+    }
+
+    // Calls the export; the steps run in its window, which is then closed as the operator closes
+    // it. Returns when the export has returned.
+    void inWindow(const std::function<void(QDialog&)>& steps) {
+        bool ran = false;
+        testing_support::AnswerModalWhere(
+            [](QWidget* m) { return m->objectName() == QStringLiteral("AboutWindow"); },
+            [&](QWidget* m) {
+                ran = true;
+                steps(*qobject_cast<QDialog*>(m));
+                m->close();
+            });
+        binding.about();
+        EXPECT_TRUE(ran) << "the window did not open";
+    }
+
+    template <typename W>
+    static W* find(QDialog& w, const char* name) {
+        W* widget = w.findChild<W*>(QString::fromUtf8(name));
+        EXPECT_NE(widget, nullptr) << name;
+        return widget;
+    }
+
+    static void type(QDialog& w, const char* box, const std::string& text) {
+        find<QLineEdit>(w, box)->setText(QString::fromStdString(text));
+    }
+    static void press(QDialog& w, const char* button) { find<QPushButton>(w, button)->click(); }
+    static void select(QDialog& w, int row) {
+        find<QListWidget>(w, "列表框_时令")->setCurrentRow(row - 1);
+    }
+
+    static std::vector<std::string> listed(QDialog& w) {
+        std::vector<std::string> names;
+        auto* list = find<QListWidget>(w, "列表框_时令");
+        for (int i = 0; i < list->count(); ++i)
+            names.push_back(list->item(i)->text().toStdString());
+        return names;
+    }
+
+    std::string file() const { return run.readFile("setup/pz.ini"); }
+
+    testing_support::TempRunDirectory run;
+    chimeplan::DllBinding binding;
+    MessageReader messages;
+};
+
+TEST_F(AboutBox, ShowsTheProgramItsVersionAndTheCreditLine) {
+    inWindow([&](QDialog& w) {
+        EXPECT_EQ(w.windowTitle(), QStringLiteral("关于及设置"));
+        EXPECT_EQ(find<QTabWidget>(w, "选项卡1")->count(), 2);
+        EXPECT_TRUE(find<QLabel>(w, "标签_程序名")->text().contains(QStringLiteral("chimeplan")));
+        EXPECT_EQ(find<QLabel>(w, "标签_版本")->text(), QStringLiteral("版本 " CHIMEPLAN_VERSION));
+        EXPECT_EQ(find<QLabel>(w, "标签_版权")->text().toStdString(), kCredit);
+        EXPECT_EQ(find<QLineEdit>(w, "编辑框_版权")->text().toStdString(), kCredit);
+        EXPECT_EQ(listed(w), (std::vector<std::string>{"夏令", "冬令", "夏考1"}));
+    });
+    // Looking writes nothing.
+    EXPECT_EQ(file(), SettingsFile(kSeasons, kCredit));
+    EXPECT_TRUE(messages.texts.empty());
+}
+
+TEST_F(AboutBox, EachChangeOfTheSeasonListIsWrittenAtOnce) {
+    const struct {
+        const char* what;
+        std::function<void(QDialog&)> act;
+        const char* written;
+    } steps[] = {
+        {"add",
+         [](QDialog& w) {
+             type(w, "编辑框_时令名", "临时");
+             press(w, "按钮_添加时令");
+         },
+         "夏令#冬令#夏考1#临时"},
+        {"rename",
+         [](QDialog& w) {
+             select(w, 3);
+             type(w, "编辑框_时令名", "夏考2");
+             press(w, "按钮_时令改名");
+         },
+         "夏令#冬令#夏考2#临时"},
+        {"up",
+         [](QDialog& w) {
+             select(w, 4);
+             press(w, "按钮_上移");
+         },
+         "夏令#冬令#临时#夏考2"},
+        {"down",
+         [](QDialog& w) {
+             select(w, 1);
+             press(w, "按钮_下移");
+         },
+         "冬令#夏令#临时#夏考2"},
+        {"remove",
+         [](QDialog& w) {
+             select(w, 1);
+             press(w, "按钮_删除时令");
+         },
+         "夏令#临时#夏考2"},
+        {"spaces inside",
+         [](QDialog& w) {
+             type(w, "编辑框_时令名", " 全体 考试 ");
+             press(w, "按钮_添加时令");
+         },
+         "夏令#临时#夏考2#全体 考试"},
+    };
+    inWindow([&](QDialog& w) {
+        for (const auto& step : steps) {
+            step.act(w);
+            EXPECT_EQ(file(), SettingsFile(step.written, kCredit)) << step.what;
+            EXPECT_EQ(listed(w), chimeplan::SplitSeasonList(step.written)) << step.what;
+        }
+        // The moved one stays chosen, ready for the next move.
+        select(w, 1);
+        press(w, "按钮_下移");
+        press(w, "按钮_下移");
+        EXPECT_EQ(listed(w)[2], "夏令");
+    });
+    EXPECT_EQ(file(), SettingsFile("临时#夏考2#夏令#全体 考试", kCredit));
+    EXPECT_TRUE(messages.texts.empty()) << messages.texts.front();
+}
+
+TEST_F(AboutBox, RefusedChangesSayWhyAndWriteNothing) {
+    const struct {
+        const char* button;
+        int row;  // chosen in the list first; 0 for none
+        const char* typed;
+        const char* refusedFor;
+    } cases[] = {
+        {"按钮_添加时令", 0, "Bob's", "单引号"},    {"按钮_添加时令", 0, "夏#冬", "#"},
+        {"按钮_添加时令", 0, "   ", "不能为空"},    {"按钮_添加时令", 0, "冬令", "已经在列表中"},
+        {"按钮_添加时令", 0, "😀", "表情"},          {"按钮_时令改名", 1, "冬令", "已经在列表中"},
+        {"按钮_时令改名", 2, "冬令🌧", "表情"}, {"按钮_删除时令", 0, "", "选中"},
+    };
+    inWindow([&](QDialog& w) {
+        for (const auto& c : cases) {
+            find<QListWidget>(w, "列表框_时令")->setCurrentRow(c.row - 1);
+            type(w, "编辑框_时令名", c.typed);
+            messages.texts.clear();
+            press(w, c.button);
+            ASSERT_EQ(messages.texts.size(), 1u) << c.typed;
+            EXPECT_NE(messages.texts[0].find(c.refusedFor), std::string::npos)
+                << c.typed << ": " << messages.texts[0];
+            EXPECT_EQ(file(), SettingsFile(kSeasons, kCredit)) << c.typed;
+            EXPECT_EQ(listed(w), (std::vector<std::string>{"夏令", "冬令", "夏考1"}));
+        }
+    });
+}
+
+TEST_F(AboutBox, CreditLineIsWrittenAndOneGbkCannotHoldIsRefused) {
+    inWindow([&](QDialog& w) {
+        type(w, "编辑框_版权", "育才中学 校园广播");
+        press(w, "按钮_保存版权");
+        EXPECT_EQ(file(), SettingsFile(kSeasons, "育才中学 校园广播"));
+        EXPECT_EQ(find<QLabel>(w, "标签_版权")->text(), QStringLiteral("育才中学 校园广播"));
+
+        type(w, "编辑框_版权", "育才中学🎵");
+        press(w, "按钮_保存版权");
+        ASSERT_EQ(messages.texts.size(), 1u);
+        EXPECT_NE(messages.texts[0].find("表情"), std::string::npos) << messages.texts[0];
+        EXPECT_EQ(file(), SettingsFile(kSeasons, "育才中学 校园广播"));
+
+        // Closing with that line in the box would lose it silently: the window stays open.
+        w.close();
+        EXPECT_EQ(messages.texts.size(), 2u);
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_EQ(file(), SettingsFile(kSeasons, "育才中学 校园广播"));
+
+        // A changed line still in the box is written when the window closes.
+        type(w, "编辑框_版权", "实验小学");
+    });
+    EXPECT_EQ(file(), SettingsFile(kSeasons, "实验小学"));
+}
+
+}  // namespace

@@ -1,0 +1,352 @@
+// PlayerWindow on a real player database and the build's tones, playing into a capturing
+// output: the layout, the clip buttons, and how clicks, the slider and the reports play clips.
+
+#include "quickcue/player_window.h"
+#include "quickcue/player_program.h"
+#include "tests/quickcue/quickcue_testing.h"
+
+#include <sqlite3.h>
+
+#include <QLabel>
+#include <QPushButton>
+#include <QSlider>
+#include <QStyle>
+#include <QStyleOptionSlider>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+using platform::audio::Capture;
+using platform::audio::CapturingOutput;
+using quickcue::PlayerProgram;
+using quickcue::PlayerWindow;
+using quickcue_testing::MessageRecorder;
+using quickcue_testing::ToneBytes;
+using quickcue_testing::TonePath;
+using quickcue_testing::WaitFor;
+
+// A point on the slider's track, the given share of its length from the left.
+QPoint GroovePoint(const QSlider& slider, double share) {
+    QStyleOptionSlider option;
+    option.initFrom(&slider);
+    option.orientation = slider.orientation();
+    option.minimum = slider.minimum();
+    option.maximum = slider.maximum();
+    option.sliderPosition = slider.sliderPosition();
+    option.sliderValue = slider.value();
+    option.tickPosition = slider.tickPosition();
+    option.tickInterval = slider.tickInterval();
+    option.subControls = QStyle::SC_SliderGroove | QStyle::SC_SliderHandle;
+    const QRect groove = slider.style()->subControlRect(QStyle::CC_Slider, &option,
+                                                        QStyle::SC_SliderGroove, &slider);
+    return {groove.left() + static_cast<int>(groove.width() * share), groove.center().y()};
+}
+
+class PlayerWindowTest : public quickcue_testing::PlayerFolder {
+protected:
+    PlayerWindow& open(bool realTime = false) {
+        program =
+            std::make_unique<PlayerProgram>(folder().string(), CapturingOutput(capture, realTime));
+        program->start();
+        return *program->window();
+    }
+
+    void createRows(int count) {
+        std::vector<Row> rows;
+        for (int i = 1; i <= count; ++i)
+            rows.push_back({"clip" + std::to_string(i) + ".mp3", "第" + std::to_string(i)});
+        createDatabase(rows);
+    }
+
+    std::size_t streamCount() const { return capture->streams().size(); }
+
+    std::unique_ptr<PlayerProgram> program;
+};
+
+TEST_F(PlayerWindowTest, LaysOutTheFixedControls) {
+    createDatabase();
+    PlayerWindow& w = open();
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("临时音频播放系统，最多支持100个音频的集成播放"));
+    const struct {
+        const char* name;
+        const char* text;
+        QRect place;
+    } controls[] = {
+        {"标签_进度百分数", "进度", {8, 8, 40, 24}},
+        {"滑块条1", nullptr, {32, 8, 392, 40}},
+        {"按钮_暂停播放", "暂停播放", {432, 8, 57, 24}},
+        {"按钮_继续播放", "继续播放", {496, 8, 57, 24}},
+        {"按钮_停止播放", "停止播放", {560, 8, 57, 24}},
+        {"按钮_添加歌曲", "添加歌曲", {640, 8, 57, 24}},
+        {"按钮_修改歌曲", "修改歌曲", {704, 8, 57, 24}},
+        {"标签1", "现在播放音频是：", {40, 35, 92, 16}},
+        {"标签_播放曲目提示", "播放的曲目", {142, 34, 288, 16}},
+        {"按钮1", "", {16, 62, 64, 32}},
+    };
+    for (const auto& c : controls) {
+        SCOPED_TRACE(c.name);
+        auto* widget = w.findChild<QWidget*>(QString::fromUtf8(c.name));
+        ASSERT_NE(widget, nullptr);
+        EXPECT_EQ(widget->geometry(), c.place);
+        if (auto* label = qobject_cast<QLabel*>(widget)) {
+            EXPECT_EQ(label->text(), QString::fromUtf8(c.text));
+        }
+        if (auto* button = qobject_cast<QPushButton*>(widget)) {
+            EXPECT_EQ(button->text(), QString::fromUtf8(c.text));
+        }
+    }
+    // Each control is also the member of its name.
+    EXPECT_EQ(w.findChild<QSlider*>(QStringLiteral("滑块条1")), w.滑块条1);
+    EXPECT_EQ(w.findChild<QPushButton*>(QStringLiteral("按钮1")), w.按钮1);
+
+    QSlider& slider = *w.滑块条1;
+    EXPECT_EQ(slider.orientation(), Qt::Horizontal);
+    EXPECT_EQ(slider.minimum(), 0);
+    EXPECT_EQ(slider.maximum(), 100);
+    EXPECT_EQ(slider.value(), 0);
+    EXPECT_EQ(slider.singleStep(), 1);
+    EXPECT_EQ(slider.pageStep(), 5);
+    EXPECT_EQ(slider.tickPosition(), QSlider::TicksBelow);
+    EXPECT_EQ(slider.tickInterval(), 1);
+    EXPECT_FALSE(slider.isEnabled());
+    EXPECT_FALSE(w.按钮1->isVisible());
+    EXPECT_EQ(w.minimumSize(), w.maximumSize());
+}
+
+TEST_F(PlayerWindowTest, PlacesClipButtonsInRowsOfTen) {
+    struct Case {
+        int rows;
+        QSize client;  // the outer size less the frame (6 wide, 28 high)
+        std::vector<std::pair<int, QPoint>> places;  // slot, top left
+    };
+    const Case cases[] = {
+        {0, {774, 98}, {}},
+        {3, {774, 98}, {{1, {16, 62}}, {3, {166, 62}}}},
+        {10, {774, 98}, {{1, {16, 62}}, {10, {691, 62}}}},
+        {11, {774, 138}, {{10, {691, 62}}, {11, {16, 102}}}},
+        {100, {774, 458}, {{1, {16, 62}}, {55, {316, 262}}, {100, {691, 422}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rows);
+        std::filesystem::remove(files.database());
+        createRows(c.rows);
+        PlayerWindow& w = open();
+        const auto& buttons = w.clipButtons();
+        ASSERT_EQ(buttons.size(), static_cast<std::size_t>(c.rows));
+        EXPECT_EQ(w.size(), c.client);
+        EXPECT_EQ(w.minimumSize(), w.maximumSize());
+        for (const auto& [slot, place] : c.places) {
+            const QPushButton* button = buttons[static_cast<std::size_t>(slot - 1)];
+            EXPECT_EQ(button->geometry(), QRect(place, QSize(64, 32))) << "slot " << slot;
+            EXPECT_EQ(button->text(), QString::fromStdString("第" + std::to_string(slot)));
+            EXPECT_EQ(PlayerWindow::clipTag(button),
+                      QString::fromStdString("clip" + std::to_string(slot) + ".mp3"));
+        }
+        for (const QPushButton* button : buttons)
+            EXPECT_TRUE(button->isVisible());
+        EXPECT_EQ(w.rowsNotShown(), 0);
+    }
+}
+
+TEST_F(PlayerWindowTest, RowsBeyondTheHundredthAreNotShownAndToldOnce) {
+    createRows(103);
+    MessageRecorder messages;
+    PlayerWindow& w = open();
+    ASSERT_EQ(w.clipButtons().size(), 100u);
+    EXPECT_EQ(w.clipButtons().back()->text(), QStringLiteral("第100"));
+    EXPECT_EQ(w.size(), QSize(774, 458));
+    EXPECT_EQ(messages.texts(),
+              QStringList{QStringLiteral("最多支持100个音频，另有3个音频没有显示。")});
+    EXPECT_EQ(messages.titles(), QStringList{QStringLiteral("信息：")});
+
+    // A rebuild loads the rows again but does not tell again.
+    program->rebuild();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(program->window()->clipButtons().size(), 100u);
+    EXPECT_EQ(messages.texts().size(), 1);
+}
+
+TEST_F(PlayerWindowTest, ButtonsFollowAscendingId) {
+    createDatabase();
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(files.database().c_str(), &db), SQLITE_OK);
+    // Inserted out of order, and with names whose order differs from the IDs'.
+    ASSERT_EQ(sqlite3_exec(db,
+                           "insert into 表1 values (30,'a.mp3','甲');"
+                           "insert into 表1 values (5,'z.mp3','乙');"
+                           "insert into 表1 values (12,'m.mp3','R&B');",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+
+    PlayerWindow& w = open();
+    QStringList captions;
+    QStringList tags;
+    for (const QPushButton* button : w.clipButtons()) {
+        captions << button->text();
+        tags << PlayerWindow::clipTag(button);
+    }
+    // '&' is doubled so that the button shows it instead of taking it for a shortcut mark.
+    EXPECT_EQ(captions, (QStringList{"乙", "R&&B", "甲"}));
+    EXPECT_EQ(tags, (QStringList{"z.mp3", "m.mp3", "a.mp3"}));
+}
+
+TEST_F(PlayerWindowTest, AClickStopsTheClipPlayingAndStartsTheNewOneFromItsStart) {
+    createDatabase({{"long.mp3", "长"}, {"class.mp3", "课"}});
+    putInMusic("long", "long.mp3");
+    putInMusic("class", "class.mp3");
+    PlayerWindow& w = open(true);
+    const auto& buttons = w.clipButtons();
+    ASSERT_EQ(buttons.size(), 2u);
+
+    buttons[0]->click();
+    EXPECT_TRUE(w.滑块条1->isEnabled());
+    EXPECT_EQ(w.标签_播放曲目提示->text(), QStringLiteral("long.mp3"));
+    ASSERT_TRUE(
+        WaitFor([&] { return streamCount() == 1 && !capture->streams()[0].bytes.empty(); }));
+    ASSERT_TRUE(WaitFor([&] { return w.标签_进度百分数->text() == QStringLiteral("0 %"); }));
+
+    buttons[1]->click();
+    EXPECT_EQ(w.currentClip(), buttons[1]);
+    EXPECT_EQ(w.标签_播放曲目提示->text(), QStringLiteral("class.mp3"));
+    EXPECT_TRUE(capture->streams()[0].dropped);
+    ASSERT_TRUE(
+        WaitFor([&] { return streamCount() == 2 && capture->streams()[1].bytes.size() >= 8820; }));
+
+    // The new clip starts with the first samples of its file.
+    auto reference = std::make_shared<Capture>();
+    {
+        platform::audio::ClipPlayer player(CapturingOutput(reference));
+        player.play(TonePath("class"), 0, nullptr, nullptr);
+        ASSERT_TRUE(WaitFor([&] { return !player.isPlaying(); }));
+    }
+    const auto started = capture->streams()[1].bytes;
+    const auto whole = reference->streams().at(0).bytes;
+    EXPECT_TRUE(std::equal(started.begin(), started.begin() + 8820, whole.begin()));
+
+    // Pause, continue and stop act on it.
+    w.按钮_暂停播放->click();
+    EXPECT_TRUE(program->player().isPaused());
+    w.按钮_继续播放->click();
+    EXPECT_TRUE(program->player().isPlaying());
+    ASSERT_TRUE(WaitFor([&] { return w.滑块条1->value() > 0; }));
+    const QString progress = w.标签_进度百分数->text();
+    w.按钮_停止播放->click();
+    EXPECT_FALSE(program->player().hasClip());
+    EXPECT_TRUE(capture->streams()[1].dropped);
+    EXPECT_EQ(w.滑块条1->value(), 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w.滑块条1->value(), 0);
+    EXPECT_EQ(w.标签_进度百分数->text(), progress);  // the label keeps its last text
+}
+
+TEST_F(PlayerWindowTest, TheOperatorsSliderMovesRestartTheClipThere) {
+    createDatabase({{"class.mp3", "课"}});
+    putInMusic("class", "class.mp3");
+    PlayerWindow& w = open();
+    QSlider& slider = *w.滑块条1;
+    w.clipButtons()[0]->click();
+
+    // Played to the end: the reports took the slider to 100 without restarting anything.
+    ASSERT_TRUE(WaitFor([&] { return w.标签_进度百分数->text() == QStringLiteral("100 %"); }));
+    EXPECT_EQ(slider.value(), 100);
+    ASSERT_EQ(streamCount(), 1u);
+    EXPECT_EQ(capture->streams()[0].bytes.size(), ToneBytes(4));
+
+    struct Case {
+        const char* label;
+        int from;
+        std::function<void()> move;
+        int to;  // -1: somewhere beyond `from`
+    };
+    const Case cases[] = {
+        {"drag from 10 to 60", 0,
+         [&] {
+             slider.setSliderDown(true);
+             for (int p = 10; p <= 60; p += 10)
+                 slider.setSliderPosition(p);
+             slider.setSliderDown(false);
+         },
+         60},
+        {"page down", 50, [&] { QTest::keyClick(&slider, Qt::Key_PageDown); }, 45},
+        {"arrow left", 50, [&] { QTest::keyClick(&slider, Qt::Key_Left); }, 49},
+        {"arrow right", 50, [&] { QTest::keyClick(&slider, Qt::Key_Right); }, 51},
+        {"home", 50, [&] { QTest::keyClick(&slider, Qt::Key_Home); }, 0},
+        {"click on the track", 20,
+         [&] { QTest::mouseClick(&slider, Qt::LeftButton, {}, GroovePoint(slider, 0.9)); },
+         -1},  // how far depends on the style
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        capture->clear();
+        slider.setValue(c.from);  // as a report does it: no restart
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(capture->streams().empty());
+
+        c.move();
+        const int position = slider.sliderPosition();
+        if (c.to >= 0) {
+            EXPECT_EQ(position, c.to);
+        } else {
+            EXPECT_GT(position, c.from);  // a step towards the click
+        }
+        ASSERT_TRUE(WaitFor([&] {
+            const auto streams = capture->streams();
+            return !streams.empty() && streams.back().drained && slider.value() == 100;
+        }));
+        const double share = static_cast<double>(capture->streams().back().bytes.size()) /
+                             static_cast<double>(ToneBytes(4));
+        EXPECT_NEAR(share, (100 - position) / 100.0, 0.02);
+    }
+
+    // Stop puts the slider to 0 and plays nothing.
+    capture->clear();
+    w.按钮_停止播放->click();
+    EXPECT_EQ(slider.value(), 0);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(capture->streams().empty());
+}
+
+TEST_F(PlayerWindowTest, BeforeTheFirstClipNothingPlays) {
+    createDatabase({{"class.mp3", "课"}});
+    putInMusic("class", "class.mp3");
+    PlayerWindow& w = open();
+    w.按钮_暂停播放->click();
+    w.按钮_继续播放->click();
+    w.按钮_停止播放->click();
+    QTest::keyClick(w.滑块条1, Qt::Key_PageUp);  // disabled: takes no key
+    QCoreApplication::processEvents();
+
+    EXPECT_FALSE(program->player().hasClip());
+    EXPECT_TRUE(capture->streams().empty());
+    EXPECT_FALSE(w.滑块条1->isEnabled());
+    EXPECT_EQ(w.滑块条1->value(), 0);
+    EXPECT_EQ(w.标签_进度百分数->text(), QStringLiteral("进度"));
+    EXPECT_EQ(w.标签_播放曲目提示->text(), QStringLiteral("播放的曲目"));
+    EXPECT_EQ(w.currentClip(), nullptr);
+}
+
+TEST_F(PlayerWindowTest, AClipWithoutItsFileShowsItsNameAndPlaysNothing) {
+    createDatabase({{"gone.mp3", "无"}, {"../class.mp3", "外"}, {"", "空"}});
+    putInMusic("class", "class.mp3");
+    std::filesystem::copy_file(TonePath("class"), folder() / "class.mp3");
+    PlayerWindow& w = open();
+    for (QPushButton* button : w.clipButtons()) {
+        SCOPED_TRACE(button->text().toStdString());
+        button->click();
+        EXPECT_EQ(w.标签_播放曲目提示->text(), PlayerWindow::clipTag(button));
+        EXPECT_TRUE(w.滑块条1->isEnabled());
+        EXPECT_EQ(w.滑块条1->value(), 0);
+        ASSERT_TRUE(WaitFor([&] { return !program->player().isPlaying(); }));
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(capture->streams().empty());
+        EXPECT_EQ(w.标签_进度百分数->text(), QStringLiteral("进度"));
+    }
+}
+
+}  // namespace

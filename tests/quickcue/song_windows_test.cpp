@@ -1,0 +1,486 @@
+// AddSongWindow and EditSongWindow on a real player database and real files: the file dialog,
+// the missing-input test, the short name's limit, adding, changing, and the names that cannot
+// be stored.
+
+#include "quickcue/add_song_window.h"
+#include "quickcue/edit_song_window.h"
+#include "quickcue/player_program.h"
+#include "quickcue/player_window.h"
+#include "tests/quickcue/quickcue_testing.h"
+
+#include <sqlite3.h>
+
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::audio::CapturingOutput;
+using quickcue::AddSongWindow;
+using quickcue::ClipRow;
+using quickcue::EditSongWindow;
+using quickcue::PlayerProgram;
+using quickcue::PlayerWindow;
+using quickcue_testing::FileBytes;
+using quickcue_testing::MessageRecorder;
+using quickcue_testing::ModalAnswer;
+using quickcue_testing::TonePath;
+
+using FileDialogAnswer = ModalAnswer<QFileDialog>;
+
+// Chooses the file in the next open-file dialog.
+std::unique_ptr<FileDialogAnswer> Choose(const std::string& path) {
+    return std::make_unique<FileDialogAnswer>([path](QFileDialog* dialog) {
+        dialog->selectFile(QString::fromStdString(path));
+        // Through QDialog, where accept() is public; the dialog's own checks the file.
+        static_cast<QDialog*>(dialog)->accept();
+    });
+}
+
+// Types the text key by key, as the operator (or an input method) does.
+void Type(QLineEdit* box, const QString& text) {
+    for (const QChar ch : text)
+        QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+}
+
+std::vector<std::string> FilesIn(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        names.push_back(fs::relative(entry.path(), folder).string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class SongWindowTest : public quickcue_testing::PlayerFolder {
+protected:
+    // A fresh library: the rows, and the tone files of the music folder.
+    void library(const std::vector<Row>& rows,
+                 const std::vector<std::pair<std::string, std::string>>& music) {
+        db.close();
+        fs::remove(files.database());
+        fs::remove_all(folder() / "music");
+        fs::create_directories(folder() / "music");
+        createDatabase(rows);
+        for (const auto& [tone, name] : music)
+            putInMusic(tone, name);
+        ASSERT_TRUE(db.open(files.database()));
+    }
+
+    quickcue::PlayerDatabase db;
+};
+
+TEST_F(SongWindowTest, LaysOutBothWindows) {
+    library({}, {});
+    struct Control {
+        const char* name;
+        const char* text;
+        QRect place;
+    };
+    const auto check = [](QDialog& w, const char* title, QSize client,
+                          const std::vector<Control>& controls) {
+        SCOPED_TRACE(title);
+        EXPECT_EQ(w.windowTitle(), QString::fromUtf8(title));
+        EXPECT_EQ(w.size(), client);  // the outer size less the frame (6 wide, 28 high)
+        EXPECT_EQ(w.minimumSize(), w.maximumSize());
+        for (const Control& c : controls) {
+            SCOPED_TRACE(c.name);
+            auto* widget = w.findChild<QWidget*>(QString::fromUtf8(c.name));
+            ASSERT_NE(widget, nullptr);
+            EXPECT_EQ(widget->geometry(), c.place);
+            QString text;
+            if (auto* label = qobject_cast<QLabel*>(widget)) text = label->text();
+            if (auto* button = qobject_cast<QPushButton*>(widget)) text = button->text();
+            if (auto* box = qobject_cast<QLineEdit*>(widget)) text = box->text();
+            EXPECT_EQ(text, QString::fromUtf8(c.text));
+        }
+    };
+    const std::vector<Control> shared = {
+        {"标签1", "简称：", {8, 24, 40, 24}},
+        {"编辑框_简称", "", {51, 24, 83, 20}},
+        {"标签3", "说明：简称 最多四个汉字或是8个字符", {144, 24, 208, 24}},
+        {"标签2", "全称：", {8, 64, 40, 24}},
+        {"标签4", "调用名称：", {8, 96, 52, 24}},
+        {"按钮_重新选择音乐", "重新选择音乐", {48, 152, 80, 32}},
+        {"按钮_销毁", "关闭", {256, 152, 80, 32}},
+    };
+    AddSongWindow add(db, files);
+    std::vector<Control> controls = shared;
+    controls.insert(controls.end(), {{"编辑框_全称", "", {51, 64, 379, 20}},
+                                     {"标签_调用时的名称", "", {74, 96, 361, 24}},
+                                     {"按钮_确定添加", "确定添加", {152, 152, 80, 32}}});
+    check(add, "添加歌曲", {442, 222}, controls);
+    EXPECT_EQ(add.findChild<QPushButton*>(QStringLiteral("按钮_确定添加")), add.按钮_确定添加);
+
+    EditSongWindow edit(db, files);
+    controls = shared;
+    controls.insert(controls.end(), {{"编辑框_全称", "", {51, 64, 313, 20}},
+                                     {"标签_调用时的名称", "", {74, 96, 295, 24}},
+                                     {"按钮_确定修改", "确定修改", {152, 152, 80, 32}}});
+    check(edit, "修改歌曲", {726, 222}, controls);
+    EXPECT_EQ(edit.findChild<QTreeWidget*>(QStringLiteral("超级列表框1")), edit.超级列表框1);
+}
+
+TEST_F(SongWindowTest, CancellingTheFirstChoiceClosesTheAddWindow) {
+    // A documents folder of the test's own, where the dialog must open.
+    const fs::path home = run / "home";
+    fs::create_directories(home / "Documents");
+    const QByteArray oldHome = qgetenv("HOME");
+    qputenv("HOME", QByteArray::fromStdString(home.string()));
+    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+    qunsetenv("XDG_CONFIG_HOME");
+
+    library({}, {});
+    PlayerProgram program(folder().string(), CapturingOutput(capture));
+    program.start();
+    QString objectName;
+    QStringList filters;
+    QString directory;
+    FileDialogAnswer cancel([&](QFileDialog* dialog) {
+        objectName = dialog->objectName();
+        filters = dialog->nameFilters();
+        directory = dialog->directory().absolutePath();
+        dialog->reject();
+    });
+    ModalAnswer<AddSongWindow> shown([](AddSongWindow* window) { window->close(); });
+    const fs::path workingDirectory = fs::current_path();
+    program.window()->按钮_添加歌曲->click();
+
+    qputenv("HOME", oldHome);
+    if (!oldConfig.isNull()) qputenv("XDG_CONFIG_HOME", oldConfig);
+    EXPECT_EQ(cancel.answered(), 1);
+    EXPECT_EQ(shown.answered(), 0);
+    EXPECT_EQ(objectName, QStringLiteral("通用对话框1"));
+    EXPECT_EQ(filters, QStringList{QStringLiteral("mp3（*.mp3） (*.mp3)")});
+    EXPECT_EQ(directory, QString::fromStdString((home / "Documents").string()));
+    EXPECT_EQ(fs::current_path(), workingDirectory);
+    EXPECT_TRUE(storedClips().empty());
+    EXPECT_TRUE(FilesIn(folder() / "music").empty());
+}
+
+TEST_F(SongWindowTest, AddKeepsTheFirstFileWhenTheSecondChoiceIsCancelled) {
+    // The music folder already has a bell.mp3, which the added one replaces.
+    library({}, {{"class", "bell.mp3"}});
+    const std::string bell = ownFile("bell", "bell.mp3");
+    AddSongWindow w(db, files);
+    {
+        auto choose = Choose(bell);
+        ASSERT_TRUE(w.chooseMusic());
+    }
+    w.show();
+    EXPECT_EQ(w.编辑框_全称->text().toStdString(), bell);
+    EXPECT_EQ(w.标签_调用时的名称->text(), QStringLiteral("bell.mp3"));
+    EXPECT_EQ(w.focusWidget(), w.编辑框_简称);
+
+    QStringList offered;
+    {
+        FileDialogAnswer cancel([&](QFileDialog* dialog) {
+            offered = dialog->selectedFiles();
+            dialog->reject();
+        });
+        w.按钮_重新选择音乐->click();
+        EXPECT_EQ(cancel.answered(), 1);
+    }
+    EXPECT_EQ(offered, QStringList{QString::fromStdString(bell)});  // opened at the first file
+    EXPECT_EQ(w.编辑框_全称->text().toStdString(), bell);
+    EXPECT_EQ(w.标签_调用时的名称->text(), QStringLiteral("bell.mp3"));
+    EXPECT_TRUE(w.isVisible());
+
+    w.编辑框_简称->setText(QStringLiteral("上课"));
+    MessageRecorder messages;
+    w.按钮_确定添加->click();
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("添加成功!")});
+    EXPECT_EQ(messages.titles(), QStringList{QStringLiteral("信息：")});
+    EXPECT_EQ(storedClips(), (std::vector<ClipRow>{{1, "bell.mp3", "上课"}}));
+    EXPECT_EQ(FileBytes(music("bell.mp3")), FileBytes(bell));
+    EXPECT_TRUE(w.编辑框_全称->text().isEmpty());
+    EXPECT_TRUE(w.编辑框_简称->text().isEmpty());
+    EXPECT_TRUE(w.标签_调用时的名称->text().isEmpty());
+    EXPECT_TRUE(w.isVisible());  // open for the next clip
+}
+
+TEST_F(SongWindowTest, BlankShortNamesAreRefusedAndBlanksAroundANameKept) {
+    library({}, {});
+    const std::string bell = ownFile("bell", "bell.mp3");
+    AddSongWindow w(db, files);
+    w.show();
+    struct Case {
+        const char* fullName;
+        const char* shortName;
+    };
+    for (const Case& c : {Case{"", "上课"}, Case{"x", ""}, Case{"x", "   "}, Case{"x", "　　"},
+                          Case{"x", " 　 "}}) {
+        SCOPED_TRACE(std::string(c.fullName) + "|" + c.shortName);
+        w.编辑框_全称->setText(*c.fullName ? QString::fromStdString(bell) : QString());
+        w.编辑框_简称->setText(QString::fromUtf8(c.shortName));
+        w.按钮_销毁->setFocus();
+        MessageRecorder messages;
+        w.按钮_确定添加->click();
+        EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("还有内容没填写!")});
+        EXPECT_TRUE(w.编辑框_简称->text().isEmpty());
+        EXPECT_EQ(w.focusWidget(), w.编辑框_简称);
+        EXPECT_TRUE(storedClips().empty());
+    }
+
+    w.编辑框_全称->setText(QString::fromStdString(bell));
+    w.编辑框_简称->setText(QStringLiteral(" 上课　"));
+    MessageRecorder messages;
+    w.按钮_确定添加->click();
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("添加成功!")});
+    EXPECT_EQ(storedClips(), (std::vector<ClipRow>{{1, "bell.mp3", " 上课　"}}));
+}
+
+TEST_F(SongWindowTest, ShortNameBoxTakesAtMostEightBytes) {
+    library({}, {});
+    AddSongWindow w(db, files);
+    w.show();
+    QLineEdit* box = w.编辑框_简称;
+    struct Case {
+        const char* typed;
+        const char* kept;
+    };
+    for (const Case& c : {Case{"上课铃声", "上课铃声"}, Case{"上课铃声响", "上课铃声"},
+                          Case{"上课铃声x", "上课铃声"}, Case{"abcdefgh", "abcdefgh"},
+                          Case{"abcdefghi", "abcdefgh"}, Case{"上课铃ab", "上课铃ab"},
+                          Case{"上课铃abc", "上课铃ab"}, Case{"上课铃a声", "上课铃a"}}) {
+        SCOPED_TRACE(c.typed);
+        box->clear();
+        Type(box, QString::fromUtf8(c.typed));
+        EXPECT_EQ(box->text(), QString::fromUtf8(c.kept));
+    }
+
+    // A paste keeps what fits.
+    box->clear();
+    box->insert(QStringLiteral("上课铃声响了"));
+    EXPECT_EQ(box->text(), QStringLiteral("上课铃声"));
+    // A stored name that is longer can still be shortened.
+    box->setText(QStringLiteral("abcdefghij"));
+    box->end(false);
+    QTest::keyClick(box, Qt::Key_Backspace);
+    EXPECT_EQ(box->text(), QStringLiteral("abcdefghi"));
+    Type(box, QStringLiteral("z"));
+    EXPECT_EQ(box->text(), QStringLiteral("abcdefghi"));
+}
+
+TEST_F(SongWindowTest, NamesThatWouldLeaveTheMusicFolderAreNotStored) {
+    library({{"bell.mp3", "上课"}}, {{"bell", "bell.mp3"}});
+    const std::string own = ownFile("class", "class.mp3");
+    const std::vector<std::string> before = FilesIn(folder());
+    const char* const typed[] = {"D:/音乐/..", "..", "own/.", "own/", "C:\\音乐\\.."};
+
+    AddSongWindow add(db, files);
+    add.show();
+    for (const char* fullName : typed) {
+        SCOPED_TRACE(std::string("add ") + fullName);
+        add.编辑框_全称->setText(QString::fromUtf8(fullName));
+        add.编辑框_简称->setText(QStringLiteral("外"));
+        MessageRecorder messages;
+        add.按钮_确定添加->click();
+        ASSERT_EQ(messages.texts().size(), 1);
+        EXPECT_TRUE(messages.texts()[0].contains(QStringLiteral("不能放进音乐文件夹")));
+        EXPECT_EQ(add.编辑框_全称->text(), QString::fromUtf8(fullName));  // the texts stay
+    }
+
+    EditSongWindow edit(db, files);
+    edit.show();
+    for (const char* fullName : typed) {
+        SCOPED_TRACE(std::string("edit ") + fullName);
+        edit.超级列表框1->setCurrentItem(nullptr);
+        edit.超级列表框1->setCurrentItem(edit.超级列表框1->topLevelItem(0));
+        edit.编辑框_全称->setText(QString::fromUtf8(fullName));
+        MessageRecorder messages;
+        edit.按钮_确定修改->click();
+        ASSERT_EQ(messages.texts().size(), 1);
+        EXPECT_TRUE(messages.texts()[0].contains(QStringLiteral("不能放进音乐文件夹")));
+        EXPECT_TRUE(edit.isVisible());
+    }
+    EXPECT_EQ(storedClips(), (std::vector<ClipRow>{{1, "bell.mp3", "上课"}}));
+    EXPECT_EQ(FilesIn(folder()), before);
+    EXPECT_EQ(FileBytes(own), FileBytes(TonePath("class")));
+}
+
+TEST_F(SongWindowTest, EditWithoutAChosenRowSaysSo) {
+    library({{"bell.mp3", "上课"}, {"class.mp3", "下课"}}, {});
+    {
+        // A row chosen in an earlier opening counts for nothing in the next.
+        EditSongWindow earlier(db, files);
+        earlier.超级列表框1->setCurrentItem(earlier.超级列表框1->topLevelItem(1));
+        EXPECT_EQ(earlier.selectedRecord(), 2);
+    }
+    EditSongWindow w(db, files);
+    w.show();
+    // Focusing the list chooses nothing by itself.
+    w.超级列表框1->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w.超级列表框1->currentItem(), nullptr);
+    EXPECT_EQ(w.selectedRecord(), 0);
+
+    MessageRecorder messages;
+    w.按钮_确定修改->click();
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("你还没有选择要修改的记录.")});
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(storedClips(),
+              (std::vector<ClipRow>{{1, "bell.mp3", "上课"}, {2, "class.mp3", "下课"}}));
+}
+
+TEST_F(SongWindowTest, ChangingOnlyTheShortNameKeepsTheFileAndRebuildsThePlayer) {
+    library({{"bell.mp3", "上课"}, {"class.mp3", "下课"}},
+            {{"bell", "bell.mp3"}, {"class", "class.mp3"}});
+    PlayerProgram program(folder().string(), CapturingOutput(capture));
+    program.start();
+    QPointer<PlayerWindow> old = program.window();
+
+    MessageRecorder messages;
+    ModalAnswer<EditSongWindow> edit([&](EditSongWindow* w) {
+        QTreeWidget* list = w->超级列表框1;
+        EXPECT_EQ(list->geometry(), QRect(376, 8, 344, 208));
+        EXPECT_EQ(list->headerItem()->text(1), QStringLiteral("歌曲文件名"));
+        EXPECT_EQ(list->columnWidth(0), 30);
+        EXPECT_EQ(list->columnWidth(1), 210);
+        EXPECT_EQ(list->columnWidth(2), 60);
+        ASSERT_EQ(list->topLevelItemCount(), 2);
+        EXPECT_EQ(list->topLevelItem(1)->text(0), QStringLiteral("2"));
+        EXPECT_EQ(list->topLevelItem(1)->text(1), QStringLiteral("class.mp3"));
+        EXPECT_EQ(list->topLevelItem(1)->text(2), QStringLiteral("下课"));
+
+        list->setCurrentItem(list->topLevelItem(0));
+        EXPECT_EQ(w->selectedRecord(), 1);
+        EXPECT_EQ(w->编辑框_全称->text(), QStringLiteral("bell.mp3"));
+        EXPECT_EQ(w->编辑框_简称->text(), QStringLiteral("上课"));
+        EXPECT_EQ(w->标签_调用时的名称->text(), QStringLiteral("bell.mp3"));
+        w->编辑框_简称->setText(QStringLiteral("铃声"));
+        w->按钮_确定修改->click();
+    });
+    program.window()->按钮_修改歌曲->click();
+
+    EXPECT_EQ(edit.answered(), 1);
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("只修改了按钮名称,没修改音乐文件！")});
+    EXPECT_EQ(storedClips(),
+              (std::vector<ClipRow>{{1, "bell.mp3", "铃声"}, {2, "class.mp3", "下课"}}));
+    EXPECT_EQ(FileBytes(music("bell.mp3")), FileBytes(TonePath("bell")));
+
+    // The player window was opened afresh with the new caption; the old one goes.
+    ASSERT_NE(program.window(), old.data());
+    EXPECT_TRUE(program.window()->isVisible());
+    EXPECT_EQ(program.window()->clipButtons().at(0)->text(), QStringLiteral("铃声"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(old.isNull());
+}
+
+TEST_F(SongWindowTest, ChoosingANewFileReplacesTheOldOneInTheMusicFolder) {
+    using Files = std::vector<std::pair<std::string, std::string>>;  // tone, name
+    struct Case {
+        const char* label;
+        std::vector<Row> rows;
+        Files music;          // the music folder before
+        std::string chosen;   // below the program folder, or the operator's own file
+        std::string ownTone;  // for the operator's own file
+        Files expectedMusic;  // the music folder after
+        ClipRow expectedRow;
+    };
+    const Case cases[] = {
+        {"another name",
+         {{"bell.mp3", "铃"}},
+         {{"bell", "bell.mp3"}},
+         "",
+         "class",
+         {{"class", "class.mp3"}},
+         {1, "class.mp3", "铃"}},
+        {"the same name",
+         {{"bell.mp3", "铃"}},
+         {{"bell", "bell.mp3"}},
+         "",
+         "class",
+         {{"class", "bell.mp3"}},
+         {1, "bell.mp3", "铃"}},
+        // Another clip still plays the old file: it stays.
+        {"old file shared",
+         {{"bell.mp3", "铃"}, {"bell.mp3", "也是铃"}},
+         {{"bell", "bell.mp3"}},
+         "",
+         "class",
+         {{"bell", "bell.mp3"}, {"class", "class.mp3"}},
+         {1, "class.mp3", "铃"}},
+        // The old file itself, chosen in the music folder: never lost.
+        {"the old file itself",
+         {{"bell.mp3", "铃"}},
+         {{"bell", "bell.mp3"}},
+         "music/bell.mp3",
+         "",
+         {{"bell", "bell.mp3"}},
+         {1, "bell.mp3", "铃"}},
+        // Another clip's file from the music folder: the old one goes, the other stays.
+        {"another clip's file",
+         {{"bell.mp3", "铃"}, {"rain2.mp3", "雨"}},
+         {{"bell", "bell.mp3"}, {"rain2", "rain2.mp3"}},
+         "music/rain2.mp3",
+         "",
+         {{"rain2", "rain2.mp3"}},
+         {1, "rain2.mp3", "铃"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        library(c.rows, c.music);
+        const std::string chosen = c.chosen.empty() ? ownFile(c.ownTone, c.expectedRow.fileName)
+                                                    : (folder() / c.chosen).string();
+
+        EditSongWindow w(db, files);
+        w.show();
+        w.超级列表框1->setCurrentItem(w.超级列表框1->topLevelItem(0));
+        {
+            auto choose = Choose(chosen);
+            w.按钮_重新选择音乐->click();
+        }
+        EXPECT_EQ(w.编辑框_全称->text().toStdString(), chosen);
+        MessageRecorder messages;
+        w.按钮_确定修改->click();
+
+        EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("修改成功!")});
+        EXPECT_TRUE(w.changed());
+        EXPECT_FALSE(w.isVisible());
+        EXPECT_EQ(w.selectedRecord(), 0);
+        EXPECT_EQ(storedClips().at(0), c.expectedRow);
+        std::vector<std::string> expectedNames;
+        for (const auto& [tone, name] : c.expectedMusic) {
+            expectedNames.push_back(name);
+            EXPECT_EQ(FileBytes(music(name)), FileBytes(TonePath(tone))) << name;
+        }
+        EXPECT_EQ(FilesIn(folder() / "music"), expectedNames);
+    }
+}
+
+TEST_F(SongWindowTest, AFailedChangeSaysSoAndKeepsTheWindow) {
+    library({{"bell.mp3", "铃"}}, {{"bell", "bell.mp3"}});
+    EditSongWindow w(db, files);
+    w.show();
+    w.超级列表框1->setCurrentItem(w.超级列表框1->topLevelItem(0));
+    {
+        auto choose = Choose(ownFile("class", "class.mp3"));
+        w.按钮_重新选择音乐->click();
+    }
+    // Another program removed the row meanwhile.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(files.database().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "delete from 表1", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+
+    MessageRecorder messages;
+    w.按钮_确定修改->click();
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("修改失败!")});
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_FALSE(w.changed());
+    EXPECT_EQ(w.标签_调用时的名称->text(), QStringLiteral("class.mp3"));
+    EXPECT_EQ(FilesIn(folder() / "music"), std::vector<std::string>{"bell.mp3"});
+}
+
+}  // namespace
