@@ -1,5 +1,6 @@
 #include "quickcue/player_window.h"
 
+#include "platform/widgets/placed.h"
 #include "quickcue/add_song_window.h"
 #include "quickcue/clip_layout.h"
 #include "quickcue/edit_song_window.h"
@@ -21,13 +22,7 @@ constexpr QPoint kDesignPlace(50, 50);
 // The dynamic property that carries a clip button's file name.
 constexpr const char* kTagProperty = "tag";
 
-template <typename W>
-W* Place(QWidget* parent, W* widget, const char* name, int x, int y, int w, int h) {
-    widget->setParent(parent);
-    widget->setObjectName(QString::fromUtf8(name));
-    widget->setGeometry(x, y, w, h);
-    return widget;
-}
+using platform::widgets::Place;
 
 QPushButton* Button(QWidget* parent, const char* name, const QString& text, int x, int y) {
     return Place(parent, new QPushButton(text), name, x, y, 57, 24);

@@ -1,6 +1,7 @@
 #include "quickcue/song_window.h"
 
 #include "platform/folders.h"
+#include "platform/widgets/placed.h"
 #include "quickcue/clip_layout.h"
 #include "quickcue/message_box.h"
 #include "quickcue/song_texts.h"
@@ -22,13 +23,7 @@ constexpr const char* kMp3Filter = "mp3（*.mp3）|*.mp3";
 constexpr int kOuterHeight = 250;
 constexpr QPoint kDesignPlace(50, 50);
 
-template <typename W>
-W* Place(QWidget* parent, W* widget, const char* name, int x, int y, int w, int h) {
-    widget->setParent(parent);
-    widget->setObjectName(QString::fromUtf8(name));
-    widget->setGeometry(x, y, w, h);
-    return widget;
-}
+using platform::widgets::Place;
 
 QLabel* Label(QWidget* parent, const char* name, const QString& text, int x, int y, int w, int h) {
     auto* label = Place(parent, new QLabel(text), name, x, y, w, h);

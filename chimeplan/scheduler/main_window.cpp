@@ -5,6 +5,7 @@
 #include "chimeplan/scheduler/weekday.h"
 #include "platform/process.h"
 #include "platform/run_directory.h"
+#include "platform/widgets/placed.h"
 #include "store/connection_texts.h"
 #include "store/settings.h"
 #include "store/sql_texts.h"
@@ -44,13 +45,7 @@ QFont HeiFont(int pixels) {
     return font;
 }
 
-template <typename W>
-W* Place(QWidget* parent, W* widget, const char* name, int x, int y, int w, int h) {
-    widget->setParent(parent);
-    widget->setObjectName(QString::fromUtf8(name));
-    widget->setGeometry(x, y, w, h);
-    return widget;
-}
+using platform::widgets::Place;
 
 QLabel* Label(QWidget* parent, const char* name, const QString& text, int x, int y, int w, int h,
               const QFont& font) {

@@ -8,6 +8,7 @@
 #include "chimeplan/timelist/weekday_copy.h"
 #include "platform/audio/mp3_player.h"
 #include "platform/run_directory.h"
+#include "platform/widgets/placed.h"
 #include "store/connection_texts.h"
 #include "store/leading_number.h"
 #include "store/settings.h"
@@ -39,13 +40,7 @@ constexpr int kLengthColumn = 4;
 
 QString Q(const std::string& text) { return QString::fromStdString(text); }
 
-template <typename W>
-W* Place(QWidget* parent, W* widget, const char* name, int x, int y, int w, int h) {
-    widget->setParent(parent);
-    widget->setObjectName(QString::fromUtf8(name));
-    widget->setGeometry(x, y, w, h);
-    return widget;
-}
+using platform::widgets::Place;
 
 QPushButton* Button(QWidget* parent, const char* name, const QString& text, int x, int y, int w,
                     int h) {

@@ -1,5 +1,7 @@
 #include "plugins/about/about_window.h"
 
+#include "platform/widgets/placed.h"
+
 #include <QFont>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,13 +23,7 @@ QString Q(const std::string& text) {
     return QString::fromStdString(text);
 }
 
-template <typename W>
-W* Place(QWidget* parent, W* widget, const char* name, int x, int y, int w, int h) {
-    widget->setParent(parent);
-    widget->setObjectName(QString::fromUtf8(name));
-    widget->setGeometry(x, y, w, h);
-    return widget;
-}
+using platform::widgets::Place;
 
 QPushButton* Button(QWidget* parent, const char* name, const QString& text, int x, int y, int w,
                     int h) {

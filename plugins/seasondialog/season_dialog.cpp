@@ -1,5 +1,6 @@
 #include "plugins/seasondialog/season_dialog.h"
 
+#include "platform/widgets/placed.h"
 #include "store/settings.h"
 
 #include <QApplication>
@@ -21,13 +22,7 @@ QString Caption(std::string_view season) {
     return Q(season).replace(QLatin1Char('&'), QStringLiteral("&&"));
 }
 
-template <typename W>
-W* Place(QWidget* parent, W* widget, const char* name, const QRect& place) {
-    widget->setParent(parent);
-    widget->setObjectName(QString::fromUtf8(name));
-    widget->setGeometry(place);
-    return widget;
-}
+using platform::widgets::Place;
 
 const char* const kCopyNote =
     "只复制表结构,不复制数据:\nselect 字段名1,字段名2 into 新表名 from 旧表名 where 1=0\n\n"

@@ -1,6 +1,7 @@
 #include "plugins/wetday/rain_music_window.h"
 
 #include "platform/run_directory.h"
+#include "platform/widgets/placed.h"
 #include "store/connection_texts.h"
 #include "store/sql_statement.h"
 #include "store/sql_texts.h"
@@ -31,13 +32,7 @@ QString Q(const std::string& text) {
     return QString::fromStdString(text);
 }
 
-template <typename W>
-W* Place(QWidget* parent, W* widget, const char* name, int x, int y, int w, int h) {
-    widget->setParent(parent);
-    widget->setObjectName(QString::fromUtf8(name));
-    widget->setGeometry(x, y, w, h);
-    return widget;
-}
+using platform::widgets::Place;
 
 void Inform(QWidget* parent, const QString& text) {
     QMessageBox box(QMessageBox::Information, QStringLiteral("信息："), text, QMessageBox::Ok,

@@ -65,8 +65,8 @@ TEST(Mp3Player, PlaysTheWholeFileOnce) {
         SCOPED_TRACE(c.tone);
         auto capture = std::make_shared<Capture>();
         Mp3Player player(CapturingOutput(capture));
+        // Without pacing the file may be played out before play() returns: no isPlaying() here.
         player.play(TonePath(c.tone), 1);
-        EXPECT_TRUE(player.isPlaying());
         ASSERT_TRUE(WaitUntilIdle(player));
 
         const auto streams = capture->streams();
