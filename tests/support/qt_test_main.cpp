@@ -6,6 +6,9 @@
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Qt's own event dispatcher: with the GLib one, a polling timer started between two nested
+    // dialog loops now and then never fires, and a test waiting to answer a box hangs.
+    qputenv("QT_NO_GLIB", "1");
     qunsetenv("QT_QPA_PLATFORMTHEME");
     QApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
     ::testing::InitGoogleTest(&argc, argv);
