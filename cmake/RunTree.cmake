@@ -2,7 +2,9 @@
 #
 # The install prefix holds the same layout as build/run: the program at the top, plug-ins in
 # setup/, databases in db/, the temporary player in ls/.
-set(CHIMEPLAN_INSTALL_DIR "${CMAKE_INSTALL_LIBDIR}/chimeplan" CACHE STRING
+# Always lib/, also for the prefix /usr, where GNUInstallDirs would choose a multiarch folder:
+# the run directory is private to the programs, not a shared library folder.
+set(CHIMEPLAN_INSTALL_DIR "lib/chimeplan" CACHE STRING
     "Folder below the prefix that holds the run directory")
 
 # chimeplan_run_program(target [SUBDIR dir] [LAUNCHER]): an executable of the run directory;

@@ -1,0 +1,76 @@
+# The Debian package (cpack -G DEB): the programs and plug-ins under /usr/lib/chimeplan with links
+# in /usr/bin, desktop launchers and icons, and an autostart entry to copy by hand.
+#
+# The operator's data is not in the package. It lives in /var/lib/chimeplan (setup/pz.ini, db/,
+# ls/mdb.mdb, ls/music/), made by the postinst for whatever is missing, and the run directory
+# reaches it through symbolic links the package ships. An upgrade replaces programs and links,
+# never the data; "apt-get purge" deletes it.
+
+set(CHIMEPLAN_DATA_DIR "/var/lib/chimeplan" CACHE STRING
+    "Where the packaged system keeps the operator's settings and databases")
+
+# quickcue, like chimeplan, finds its folder from its own executable, which a link resolves.
+file(RELATIVE_PATH quickcue_link_target /${CMAKE_INSTALL_BINDIR}
+     /${CHIMEPLAN_INSTALL_DIR}/ls/quickcue)
+install(CODE "
+  set(bindir \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\")
+  file(MAKE_DIRECTORY \"\${bindir}\")
+  file(CREATE_LINK \"${quickcue_link_target}\" \"\${bindir}/quickcue\" SYMBOLIC)")
+
+install(FILES packaging/chimeplan.desktop packaging/quickcue.desktop
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+# Not active by itself: README.md tells how to switch it on for the operator's account.
+install(FILES packaging/chimeplan-autostart.desktop
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/chimeplan)
+
+# The links into the data folder, only in the package (component "datalinks"; a plain
+# "cmake --install" lays out real files instead, component "rundata").
+set(links
+  "setup/pz.ini setup/pz.ini"
+  "db db"
+  "ls/mdb.mdb ls/mdb.mdb"
+  "ls/music ls/music")
+foreach(link IN LISTS links)
+  separate_arguments(parts UNIX_COMMAND "${link}")
+  list(GET parts 0 from)
+  list(GET parts 1 to)
+  install(CODE "
+    set(path \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CHIMEPLAN_INSTALL_DIR}/${from}\")
+    get_filename_component(folder \"\${path}\" DIRECTORY)
+    file(MAKE_DIRECTORY \"\${folder}\")
+    file(CREATE_LINK \"${CHIMEPLAN_DATA_DIR}/${to}\" \"\${path}\" SYMBOLIC)"
+    COMPONENT datalinks EXCLUDE_FROM_ALL)
+endforeach()
+
+set(CPACK_PACKAGE_NAME chimeplan)
+set(CPACK_PACKAGE_VENDOR "chimeplan")
+set(CPACK_PACKAGE_CONTACT "chimeplan maintainers <chimeplan@localhost>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "School timetable player: bells, music and announcements on time")
+set(CPACK_PACKAGE_DESCRIPTION
+    "chimeplan plays a school's bells, music and announcements by a weekly timetable with
+seasons and a rainy-day list; quickcue plays stored clips on demand. Settings and
+databases live in /var/lib/chimeplan, writable by the group chimeplan.")
+set(CPACK_PACKAGE_INSTALL_DIRECTORY chimeplan)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+
+# One package of the components below; "rundata" (the data files themselves) stays out.
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
+set(CPACK_COMPONENTS_ALL Unspecified datalinks)
+
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION sound)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
+# The libraries (Qt 6 Widgets, SQLite, libmpg123, libout123, the C++ runtime) come from
+# dpkg-shlibdeps; mpg123 brings libout123's output modules (pulse, alsa), passwd brings groupadd.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "mpg123, passwd")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-noto-cjk")
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA
+    ${PROJECT_SOURCE_DIR}/packaging/debian/postinst
+    ${PROJECT_SOURCE_DIR}/packaging/debian/postrm)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+
+include(CPack)

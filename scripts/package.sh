@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Builds the Debian package chimeplan_<version>-1_<arch>.deb in the build folder (default
+# build-deb/, a Release build installed under /usr) and prints its path.
+# Usage: scripts/package.sh [BUILDDIR]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build="${1:-build-deb}"
+scripts/install-deps.sh
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
+  -DCHIMEPLAN_BUILD_TESTS=OFF -DCHIMEPLAN_BUILD_BENCH=OFF
+cmake --build "$build" ${CHIMEPLAN_BUILD_JOBS:+-j "$CHIMEPLAN_BUILD_JOBS"}
+(cd "$build" && cpack -G DEB)
+ls -1 "$build"/chimeplan_*.deb
