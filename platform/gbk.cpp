@@ -45,9 +45,17 @@ private:
 
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
 
+// The tag characters U+E0000..U+E007F (F3 A0 80 xx and F3 A0 81 xx in UTF-8) have no GBK code,
+// yet iconv drops them without an error, which would lose them silently.
+bool HasTagCharacter(std::string_view utf8) {
+    return utf8.find("\xF3\xA0\x80") != std::string_view::npos ||
+           utf8.find("\xF3\xA0\x81") != std::string_view::npos;
+}
+
 }  // namespace
 
 std::optional<std::string> Utf8ToGbk(std::string_view utf8) {
+    if (HasTagCharacter(utf8)) return std::nullopt;
     Converter conv("GBK", "UTF-8");
     if (!conv.valid()) return std::nullopt;
     std::string out;

@@ -7,6 +7,9 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <string_view>
 
 namespace platform {
@@ -31,6 +34,11 @@ namespace {
 const BuiltinModule kUser32{"user32", {{{"GetCursorPos", reinterpret_cast<void*>(&BuiltinGetCursorPos)}}}};
 NativeLibrary kUser32Handle{nullptr, &kUser32};
 
+// One handle per loaded library for the whole process, as the libraries themselves stay loaded:
+// loading a library again hands back its handle, so no handle is lost or made twice.
+std::mutex librariesMutex;
+std::map<void*, std::unique_ptr<NativeLibrary>> libraries;
+
 bool SameModuleName(std::string_view requested, std::string_view builtin) {
     std::string lower;
     for (char c : requested) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -46,7 +54,10 @@ LibraryHandle LoadNativeLibrary(const std::string& path) {
     // Never unloaded while the process runs: a plug-in's widgets and texts may outlive a call.
     void* dl = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
     if (!dl) return nullptr;
-    return new NativeLibrary{dl, nullptr};
+    std::lock_guard lock(librariesMutex);
+    std::unique_ptr<NativeLibrary>& library = libraries[dl];
+    if (!library) library = std::make_unique<NativeLibrary>(NativeLibrary{dl, nullptr});
+    return library.get();
 }
 
 void* FindExport(LibraryHandle library, const std::string& name) {
@@ -62,8 +73,8 @@ void* FindExport(LibraryHandle library, const std::string& name) {
 
 void FreeNativeLibrary(LibraryHandle library) {
     if (!library || library->builtin) return;
+    // The handle stays valid: another load of the same library may hold it.
     ::dlclose(library->dl);
-    delete library;
 }
 
 std::int32_t BuiltinGetCursorPos(Point32* point) {

@@ -24,8 +24,9 @@ LibraryHandle LoadNativeLibrary(const std::string& path);
 // The address of an export, or null.
 void* FindExport(LibraryHandle library, const std::string& name);
 
-// Releases a library. Libraries whose code may still be running (widgets they made, texts they
-// returned) must not be released; the binding never does.
+// Releases one load of a library; its handle stays valid for the process. Libraries whose code
+// may still be running (widgets they made, texts they returned) must not be released; the
+// binding never does.
 void FreeNativeLibrary(LibraryHandle library);
 
 // Built-in user32!GetCursorPos: the mouse position in screen coordinates. Returns 1.

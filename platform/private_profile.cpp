@@ -323,6 +323,16 @@ bool HasLineBreakOrNul(std::string_view text) {
     return text.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos;
 }
 
+// Names the file could not give back: a section line ends at the first ']', a key line at the
+// first '=', and a line that starts with '[' or ';' is a section or a comment, never a key.
+bool IsUnreadableSection(std::string_view section) {
+    return section.find(']') != std::string_view::npos;
+}
+
+bool IsUnreadableKey(std::string_view key) {
+    return key.find('=') != std::string_view::npos || key.front() == '[' || key.front() == ';';
+}
+
 }  // namespace
 
 std::string ReadProfileString(std::string_view file, std::string_view section,
@@ -348,6 +358,7 @@ bool WriteProfileString(std::string_view file, std::string_view section, std::st
     // A line break would split the line; the file could not read back what was written.
     if (HasLineBreakOrNul(section) || HasLineBreakOrNul(key) || HasLineBreakOrNul(value))
         return false;
+    if (IsUnreadableSection(section) || IsUnreadableKey(key)) return false;
     const auto gbkSection = Utf8ToGbk(section);
     const auto gbkKey = Utf8ToGbk(key);
     const auto gbkValue = Utf8ToGbk(value);

@@ -18,7 +18,9 @@
 //
 // Texts are UTF-8 in memory. A write whose section, key or value has a character GBK cannot
 // hold or a line break (or a NUL byte) is refused: it returns false and the file is left as it
-// was. The value is written as given; the blanks and quotes go only when it is read back.
+// was. So are names reading could not find again: a section with ']', a key with '=' or one
+// starting with '[' or ';'. The value is written as given; the blanks and quotes go only when it
+// is read back.
 
 #include <cstddef>
 #include <string>

@@ -1,5 +1,7 @@
 #include "platform/sqlite_file.h"
 
+#include <sys/stat.h>
+
 namespace platform {
 namespace {
 
@@ -20,6 +22,19 @@ SqliteHandle Open(const std::string& path, int flags) {
 
 SqliteHandle OpenDatabaseFile(const std::string& path) {
     return Open(path, SQLITE_OPEN_READWRITE);
+}
+
+std::optional<FileIdentity> IdentityOfFile(const std::string& path) {
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0) return std::nullopt;
+    return FileIdentity{static_cast<unsigned long long>(status.st_dev),
+                        static_cast<unsigned long long>(status.st_ino)};
+}
+
+void CloseWithoutCheckpoint(SqliteHandle& db) {
+    if (!db) return;
+    sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    db.reset();
 }
 
 SqliteHandle CreateDatabaseFile(const std::string& path) {

@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace platform {
@@ -25,6 +26,19 @@ inline constexpr int kBusyTimeoutMs = 5000;
 // timeout, so the scheduler's reads and the editor's writes on other connections do not fail
 // on a lock. A missing file is not created; a missing, unreadable or damaged file gives null.
 SqliteHandle OpenDatabaseFile(const std::string& path);
+
+// Which file a path leads to: its device and inode. Nullopt when nothing is there.
+struct FileIdentity {
+    unsigned long long device = 0;
+    unsigned long long inode = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+std::optional<FileIdentity> IdentityOfFile(const std::string& path);
+
+// Closes the connection without checkpointing its WAL: the file it opened was deleted or
+// replaced, and the WAL and shared-memory files now beside its path may belong to another
+// database, which a checkpoint on close would write into or delete.
+void CloseWithoutCheckpoint(SqliteHandle& db);
 
 // Creates the file when it does not exist (used only by the tools that lay out a run
 // directory); otherwise the same as OpenDatabaseFile.

@@ -25,12 +25,28 @@ bool HasIntegerAffinity(const char* declaredType) {
 bool ScheduleDb::open(std::string_view databasePath, std::string_view /*password*/) {
     close();
     connectionText_ = ScheduleConnectionText(databasePath);
-    const std::string file = DatabaseFileOf(connectionText_);
-    if (!file.empty()) db_ = platform::OpenDatabaseFile(file);
-    return db_ != nullptr;
+    file_ = DatabaseFileOf(connectionText_);
+    return followFile();
 }
 
-void ScheduleDb::close() { db_.reset(); }
+void ScheduleDb::close() {
+    db_.reset();
+    file_.clear();
+    identity_.reset();
+}
+
+bool ScheduleDb::followFile() {
+    if (file_.empty()) return false;
+    const std::optional<platform::FileIdentity> now = platform::IdentityOfFile(file_);
+    if (db_ && now && now == identity_) return true;
+    platform::CloseWithoutCheckpoint(db_);
+    identity_.reset();
+    if (!now) return false;
+    db_ = platform::OpenDatabaseFile(file_);
+    // Replaced again while it was being opened: taken as unknown, so the next call looks again.
+    if (db_ && platform::IdentityOfFile(file_) == now) identity_ = now;
+    return db_ != nullptr;
+}
 
 bool RecordSet::bind(ScheduleDb* connection) {
     if (!connection) return false;
@@ -40,7 +56,7 @@ bool RecordSet::bind(ScheduleDb* connection) {
 
 bool RecordSet::open(std::string_view sql) {
     close();
-    if (!connection_ || !connection_->isOpen()) return false;
+    if (!connection_ || !connection_->followFile()) return false;
     sqlite3* db = connection_->handle();
 
     sqlite3_stmt* raw = nullptr;

@@ -26,6 +26,12 @@ public:
     // database has none). False when the file is missing or damaged.
     bool open(std::string_view databasePath, std::string_view password = {});
     void close();
+
+    // Keeps the connection on the file its path leads to now. A file deleted since the open
+    // closes the connection (a deleted file would otherwise go on being read); a file that
+    // appeared or replaced it is opened. True when the connection is open afterwards. Nothing
+    // happens after close(). Record sets call it before every query.
+    bool followFile();
     bool isOpen() const { return db_ != nullptr; }
     sqlite3* handle() const { return db_.get(); }
     const std::string& connectionText() const { return connectionText_; }
@@ -33,6 +39,8 @@ public:
 private:
     platform::SqliteHandle db_;
     std::string connectionText_;
+    std::string file_;                                // the file open() was asked for
+    std::optional<platform::FileIdentity> identity_;  // the file the connection reads
 };
 
 class RecordSet {

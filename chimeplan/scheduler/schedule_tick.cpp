@@ -111,10 +111,12 @@ PassView ScheduleTick::run(bool sunny, std::string_view clockText) {
     state_.RainMode = sunny ? 0 : 1;
     view.modeText = sunny ? "模式：正常模式" : "模式：雨天模式";
 
-    events_.open(state_.ListQuery);
+    const bool listRead = events_.open(state_.ListQuery);
     const std::int32_t now = store::LeadingInteger(WithoutColons(clockText));
     const std::int32_t nowSeconds = HhmmssToSeconds(now);
-    const int span = dueSpan(nowSeconds);
+    // A pass that could not read the list (database locked or gone) leaves the handled seconds
+    // where they were: once it reads again, what fell due meanwhile plays, up to 60 seconds late.
+    const int span = listRead ? dueSpan(nowSeconds) : 0;
 
     std::int32_t next = 0;
     std::string nextName;

@@ -8,9 +8,10 @@
 // before the pass (the time of the previous firing).
 //
 // Each event plays once: a row is due when its time lies after the previous pass's now and at
-// or before this one's, up to 60 seconds late. After start-up and after a pause nothing that
-// fell due earlier plays. A playback is stopped once more than its play length has elapsed
-// since it started, measured on the monotonic tick count, so midnight does not matter.
+// or before this one's, up to 60 seconds late (also when passes in between could not read the
+// list). After start-up and after a pause nothing that fell due earlier plays. A playback is
+// stopped once more than its play length has elapsed since it started, measured on the
+// monotonic tick count, so midnight does not matter.
 
 #include "chimeplan/scheduler/dll_binding.h"
 #include "chimeplan/scheduler/event_player.h"

@@ -23,9 +23,12 @@ TEST(Gbk, ByteLength) {
         {"abc 123", 7},
         {"上课铃声", 8},
         {"第1节", 5},
-        {"\xF0\x9F\x94\x94", std::nullopt},  // U+1F514, an emoji
-        {"a\xC2\xA0", std::nullopt},         // U+00A0 has no GBK code
-        {"bad \xFF utf-8", std::nullopt},    // not UTF-8 at all
+        {"\xF0\x9F\x94\x94", std::nullopt},   // U+1F514, an emoji
+        {"a\xC2\xA0", std::nullopt},          // U+00A0 has no GBK code
+        {"bad \xFF utf-8", std::nullopt},     // not UTF-8 at all
+        {"\xE2\x82\xAC", 1},                  // U+20AC is the single byte 0x80
+        {"a\xF3\xA0\x80\x81", std::nullopt},  // U+E0001, a tag character
+        {"b\xF3\xA0\x81\xBF", std::nullopt},  // U+E007F, the last one
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

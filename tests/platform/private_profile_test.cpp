@@ -218,6 +218,11 @@ TEST_F(PrivateProfileTest, RefusedWritesLeaveTheFileAsItWas) {
         {"line break in the key", "a", "k\nx", "1"},
         {"all-blank section", " \t\x01", "k", "1"},
         {"all-blank key", "a", "\x1f ", "1"},
+        // Names that reading could not find again.
+        {"']' in the section", "a]b", "k", "1"},
+        {"'=' in the key", "a", "Ke = \"v\"", "dKe ="},
+        {"key starting with '['", "a", "[k", "1"},
+        {"key starting with ';'", "a", "; k", "1"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

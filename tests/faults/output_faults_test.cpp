@@ -1,0 +1,159 @@
+// The sound output absent or failing mid-play: the player falls silent without a crash or a
+// spinning retry, and the next play is heard whole once the output works again. The real
+// decoder and tones; an output that the test breaks and mends.
+
+#include "chimeplan/scheduler/mp3_event_player.h"
+#include "tests/chimeplan/schedule_fixture.h"
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+using namespace std::chrono_literals;
+using platform::audio::AudioOutput;
+using testing_support::Tone;
+
+// What the output does now; the test changes it between plays.
+struct OutputBehaviour {
+    enum Mode { kWorks, kNoDevice, kOpenFails, kWriteFailsAfter, kWriteTakesTooMuch };
+    std::atomic<int> mode{kWorks};
+    std::size_t failAfterBytes = 0;
+
+    std::mutex mutex;
+    std::vector<std::size_t> streamBytes;  // bytes taken per opened stream
+    std::vector<bool> drained;
+    int opens = 0;
+};
+
+class BreakableOutput final : public AudioOutput {
+public:
+    explicit BreakableOutput(OutputBehaviour& b) : b_(b) {}
+    bool open(long, int) override {
+        std::lock_guard lock(b_.mutex);
+        ++b_.opens;
+        if (b_.mode == OutputBehaviour::kOpenFails) return false;
+        b_.streamBytes.push_back(0);
+        b_.drained.push_back(false);
+        return true;
+    }
+    std::size_t write(const unsigned char*, std::size_t bytes) override {
+        std::lock_guard lock(b_.mutex);
+        std::size_t& taken = b_.streamBytes.back();
+        if (b_.mode == OutputBehaviour::kWriteFailsAfter && taken >= b_.failAfterBytes) return 0;
+        if (b_.mode == OutputBehaviour::kWriteTakesTooMuch && taken >= b_.failAfterBytes)
+            return bytes + 1;  // a broken driver's count
+        if (b_.mode == OutputBehaviour::kWriteFailsAfter ||
+            b_.mode == OutputBehaviour::kWriteTakesTooMuch)
+            bytes = std::min(bytes, b_.failAfterBytes - taken);
+        taken += bytes;
+        return bytes;
+    }
+    void drop() override {}
+    void drain() override {
+        std::lock_guard lock(b_.mutex);
+        b_.drained.back() = true;
+    }
+    void close() override {}
+
+private:
+    OutputBehaviour& b_;
+};
+
+bool WaitFor(const std::function<bool()>& condition) {
+    const auto limit = std::chrono::steady_clock::now() + 20s;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > limit) return false;
+        std::this_thread::sleep_for(2ms);
+    }
+    return true;
+}
+
+constexpr std::size_t kBellBytes = 3 * 44100 * 2;  // bell: 3 s, mono, 16 bit
+
+TEST(OutputFaults, FailingOutputFallsSilentAndTheNextPlayIsWhole) {
+    struct Case {
+        const char* label;
+        int mode;
+        std::size_t failAfter;
+        int count;
+    };
+    const Case cases[] = {
+        {"no device at all", OutputBehaviour::kNoDevice, 0, 1},
+        {"open fails", OutputBehaviour::kOpenFails, 0, 1},
+        {"open fails, repeating until stopped", OutputBehaviour::kOpenFails, 0, -1},
+        {"write fails at once", OutputBehaviour::kWriteFailsAfter, 0, 1},
+        {"write fails mid-play", OutputBehaviour::kWriteFailsAfter, 40000, 2},
+        {"write fails mid-play, repeating until stopped", OutputBehaviour::kWriteFailsAfter, 100000,
+         -1},
+        {"write reports more than it was given", OutputBehaviour::kWriteTakesTooMuch, 30000, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        OutputBehaviour b;
+        chimeplan::Mp3EventPlayer player([&b]() -> std::unique_ptr<AudioOutput> {
+            if (b.mode == OutputBehaviour::kNoDevice) return nullptr;
+            return std::make_unique<BreakableOutput>(b);
+        });
+        b.mode = c.mode;
+        b.failAfterBytes = c.failAfter;
+        player.play(Tone("bell"), c.count);
+        ASSERT_TRUE(WaitFor([&] { return !player.isPlaying(); })) << "never fell silent";
+        {
+            std::lock_guard lock(b.mutex);
+            EXPECT_LE(b.opens, 1);  // not retried again and again
+            for (std::size_t bytes : b.streamBytes)
+                EXPECT_LE(bytes, c.failAfter);
+        }
+
+        b.mode = OutputBehaviour::kWorks;
+        player.play(Tone("bell"), 1);
+        ASSERT_TRUE(WaitFor([&] { return !player.isPlaying(); }));
+        std::lock_guard lock(b.mutex);
+        ASSERT_FALSE(b.streamBytes.empty());
+        EXPECT_EQ(b.streamBytes.back(), kBellBytes);
+        EXPECT_TRUE(b.drained.back());
+    }
+}
+
+// The same through the schedule: an event whose output fails is silent, the next event is heard.
+class OutputFaultsInPasses : public testing_support::ScheduleFixture {
+protected:
+    OutputBehaviour behaviour;
+    chimeplan::Mp3EventPlayer breakable{[this]() -> std::unique_ptr<AudioOutput> {
+        return std::make_unique<BreakableOutput>(behaviour);
+    }};
+    chimeplan::ScheduleTick passes{state, events, rain, binding, breakable, clock};
+};
+
+TEST_F(OutputFaultsInPasses, NextEventPlaysOnceTheOutputWorksAgain) {
+    add({"上课", 80005, Tone("bell"), "3", "1"});
+    add({"下课", 80015, Tone("bell"), "3", "1"});
+    clock.set(2026, 12, 16, 8, 0, 0);
+    passes.resume();
+    std::string text;
+    auto pass = [&] {
+        clock.advance(1s);
+        passes.run(true, text);
+        text = chimeplan::ClockText(clock.now());
+    };
+    behaviour.mode = OutputBehaviour::kWriteFailsAfter;
+    behaviour.failAfterBytes = 50000;
+    for (int i = 0; i < 8; ++i)
+        pass();  // 08:00:05 plays into the failing output
+    ASSERT_TRUE(WaitFor([&] { return !breakable.isPlaying(); }));
+    behaviour.mode = OutputBehaviour::kWorks;
+    for (int i = 0; i < 10; ++i)
+        pass();  // 08:00:15 plays
+    ASSERT_TRUE(WaitFor([&] { return !breakable.isPlaying(); }));
+    std::lock_guard lock(behaviour.mutex);
+    ASSERT_EQ(behaviour.streamBytes.size(), 2u);
+    EXPECT_EQ(behaviour.streamBytes[0], 50000u);
+    EXPECT_EQ(behaviour.streamBytes[1], kBellBytes);
+}
+
+}  // namespace
