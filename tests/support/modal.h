@@ -1,18 +1,170 @@
 #pragma once
-// Answering modal boxes from a test: a timer that waits for the active modal widget and hands it
-// to the test's answer, the way a person would close it.
+// Answering modal windows from a test, the way a person at the screen would: a test plans the
+// answers it expects to give (press OK on a message box, choose a file, close a dialog), the
+// windows open and get them in order, and the plan is checked. A planned answer that was never
+// used fails the test: the window it was meant for did not come. Nothing outlives the test that
+// planned it, so an unused answer cannot fire in a later test.
 
 #include <QApplication>
+#include <QDialog>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QStringList>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 
+#include <gtest/gtest.h>
+
+#include <deque>
 #include <functional>
+#include <string>
 
 namespace testing_support {
 
-// Once a modal widget that `wanted` accepts is active, calls answer(widget) with it (polling the
-// event loop every 10 ms, at most `attempts` times). Waiting for the wanted one means a box that
-// is still closing is not answered twice.
+class ModalAnswers {
+public:
+    using Wanted = std::function<bool(QWidget*)>;
+    using Answer = std::function<void(QWidget*)>;
+
+    ModalAnswers() {
+        timer_.setInterval(10);
+        QObject::connect(&timer_, &QTimer::timeout, [this] { poll(); });
+        timer_.start();
+    }
+
+    // Every planned answer must have been used by the end of the test.
+    ~ModalAnswers() {
+        timer_.stop();
+        for (const Plan& plan : plans_)
+            ADD_FAILURE() << "a planned answer was never used: no " << plan.what << " opened";
+    }
+
+    ModalAnswers(const ModalAnswers&) = delete;
+    ModalAnswers& operator=(const ModalAnswers&) = delete;
+
+    // The next modal window that `wanted` accepts gets `answer`; `what` names it in a failure.
+    ModalAnswers& on(std::string what, Wanted wanted, Answer answer) {
+        plans_.push_back({std::move(what), std::move(wanted), std::move(answer)});
+        return *this;
+    }
+
+    // The next modal window of type T gets `answer`.
+    template <typename T>
+    ModalAnswers& on(std::function<void(T*)> answer) {
+        return on(
+            T::staticMetaObject.className(), [](QWidget* w) { return qobject_cast<T*>(w); },
+            [answer = std::move(answer)](QWidget* w) { answer(qobject_cast<T*>(w)); });
+    }
+
+    // The next modal window with this object name gets `answer`.
+    ModalAnswers& onNamed(const QString& objectName, Answer answer) {
+        return on(
+            objectName.toStdString(),
+            [objectName](QWidget* w) { return w->objectName() == objectName; },
+            std::move(answer));
+    }
+
+    // The next message box: its text is kept in messages(), then `button` is pressed.
+    ModalAnswers& press(QMessageBox::StandardButton button = QMessageBox::Ok) {
+        return on<QMessageBox>([this, button](QMessageBox* box) {
+            messages_ << box->text();
+            titles_ << box->windowTitle();
+            QAbstractButton* b = box->button(button);
+            EXPECT_NE(b, nullptr) << "the box \"" << box->text().toStdString()
+                                  << "\" has no such button";
+            if (b) b->click();
+        });
+    }
+
+    // The next file dialog: `path` is typed into its name box and opened. The folder it opened in
+    // is kept in folders().
+    ModalAnswers& chooseFile(const QString& path) {
+        return on<QFileDialog>([this, path](QFileDialog* dialog) {
+            folders_ << dialog->directory().absolutePath();
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            EXPECT_NE(name, nullptr);
+            if (name) name->setText(path);
+            QMetaObject::invokeMethod(dialog, "accept");
+        });
+    }
+    ModalAnswers& chooseFile(const std::string& path) {
+        return chooseFile(QString::fromStdString(path));
+    }
+
+    // The next file dialog is cancelled.
+    ModalAnswers& cancelFile() {
+        return on<QFileDialog>([this](QFileDialog* dialog) {
+            folders_ << dialog->directory().absolutePath();
+            dialog->reject();
+        });
+    }
+
+    // Waits until every planned answer has been given; fails the test when one is still waiting
+    // for its window after `ms`.
+    bool waitUntilAnswered(int ms = 10000) {
+        const bool done = QTest::qWaitFor([this] { return plans_.empty() && running_ == 0; }, ms);
+        if (!done) {
+            for (const Plan& plan : plans_)
+                ADD_FAILURE() << "still waiting for " << plan.what;
+            plans_.clear();
+        }
+        return done;
+    }
+
+    bool allAnswered() const { return plans_.empty(); }
+    int answered() const { return answered_; }
+    const QStringList& messages() const { return messages_; }
+    const QStringList& titles() const { return titles_; }
+    const QStringList& folders() const { return folders_; }
+
+private:
+    struct Plan {
+        std::string what;
+        Wanted wanted;
+        Answer answer;
+    };
+
+    void poll() {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible()) return;
+        // A box that is still closing after its answer is not answered twice.
+        for (const QPointer<QWidget>& done : given_)
+            if (done == modal) return;
+        for (auto it = plans_.begin(); it != plans_.end(); ++it) {
+            if (!it->wanted(modal)) continue;
+            Answer answer = std::move(it->answer);
+            plans_.erase(it);
+            given_.push_back(modal);
+            ++answered_;
+            ++running_;
+            // The answer runs from the event loop, not from this timer: an answer may open the
+            // next window, whose own loop must still see this timer fire.
+            QMetaObject::invokeMethod(
+                &timer_,
+                [this, answer = std::move(answer), window = QPointer<QWidget>(modal)] {
+                    if (window) answer(window);
+                    --running_;
+                },
+                Qt::QueuedConnection);
+            return;
+        }
+    }
+
+    QTimer timer_;
+    std::deque<Plan> plans_;
+    std::deque<QPointer<QWidget>> given_;
+    int answered_ = 0;
+    int running_ = 0;
+    QStringList messages_;
+    QStringList titles_;
+    QStringList folders_;
+};
+
+// Old one-shot helpers, being replaced by ModalAnswers: they give up silently and can outlive the
+// test. Do not use in new tests.
 inline void AnswerModalWhere(std::function<bool(QWidget*)> wanted,
                              std::function<void(QWidget*)> answer, int attempts = 500) {
     auto* timer = new QTimer;
@@ -32,8 +184,6 @@ inline void AnswerModalWhere(std::function<bool(QWidget*)> wanted,
         });
     timer->start();
 }
-
-// Answers the next modal widget, whatever it is.
 inline void AnswerNextModal(std::function<void(QWidget*)> answer, int attempts = 500) {
     AnswerModalWhere([](QWidget*) { return true; }, std::move(answer), attempts);
 }

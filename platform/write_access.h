@@ -1,0 +1,22 @@
+#pragma once
+// Telling the operator why a write was refused. The data folders of an installation belong to a
+// group (chimeplan in the package); an account outside it may read the timetable but not change
+// it, and the message says how to fix that rather than blaming the value.
+
+#include <string>
+
+namespace platform {
+
+// True when errno-style `error` means the account may not write (EACCES, EPERM, EROFS).
+bool IsPermissionError(int error);
+
+// True when the account can write the existing file `path` (and, for a database, create the
+// journal files beside it: pass the folder too).
+bool CanWrite(const std::string& path);
+
+// The message for a write to `path` refused for lack of permission, naming the real file (links
+// resolved, as the operator finds it on disk), the group that owns it and the command that adds
+// this account to it. Two lines, in Chinese.
+std::string PermissionAdvice(const std::string& path);
+
+}  // namespace platform
