@@ -62,15 +62,18 @@ void PlayerWindow::createControls() {
 
     标签_进度百分数 =
         Place(this, new QLabel(QStringLiteral("进度")), "标签_进度百分数", 8, 8, 40, 24);
-    滑块条1 = Place(this, new QSlider(Qt::Horizontal), "滑块条1", 32, 8, 392, 40);
+    标签_进度百分数->setTextFormat(Qt::PlainText);
+    滑块条1 = Place(this, new QSlider(Qt::Horizontal), "滑块条1", 32, 8, 392, 26);
     滑块条1->setRange(0, 100);
     滑块条1->setValue(0);
     滑块条1->setSingleStep(1);
     滑块条1->setPageStep(5);
     滑块条1->setTickPosition(QSlider::TicksBelow);
     滑块条1->setTickInterval(1);
-    // The slider reaches under the label; the percentage stays readable above it.
+    // The slider reaches under the label; the percentage stays readable above it, and a press
+    // there still reaches the slider (at 0 % its thumb lies under the label).
     标签_进度百分数->raise();
+    标签_进度百分数->setAttribute(Qt::WA_TransparentForMouseEvents);
 
     按钮_暂停播放 = Button(this, "按钮_暂停播放", QStringLiteral("暂停播放"), 432, 8);
     按钮_继续播放 = Button(this, "按钮_继续播放", QStringLiteral("继续播放"), 496, 8);
@@ -79,6 +82,7 @@ void PlayerWindow::createControls() {
     按钮_修改歌曲 = Button(this, "按钮_修改歌曲", QStringLiteral("修改歌曲"), 704, 8);
 
     标签1 = Place(this, new QLabel(QStringLiteral("现在播放音频是：")), "标签1", 40, 35, 92, 16);
+    标签1->setTextFormat(Qt::PlainText);
     标签_播放曲目提示 = Place(this, new QLabel(QStringLiteral("播放的曲目")), "标签_播放曲目提示",
                               142, 34, 288, 16);
     标签_播放曲目提示->setTextFormat(Qt::PlainText);
