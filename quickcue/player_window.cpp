@@ -7,9 +7,12 @@
 #include "quickcue/player_program.h"
 #include "quickcue/song_texts.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
 #include <QSlider>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QVariant>
 
 #include <algorithm>
@@ -32,6 +35,23 @@ QPushButton* Button(QWidget* parent, const char* name, const QString& text, int 
 QString CaptionText(const QString& shortName) {
     QString caption = shortName;
     return caption.replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
+// A caption wider than its button (eight wide letters fill the byte limit but not the button)
+// is shown in a smaller font, so that it shows in full; every caption that fits keeps the font.
+void FitCaption(QPushButton* button) {
+    QStyleOptionButton option;
+    option.initFrom(button);
+    option.text = button->text();
+    const int room =
+        button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button).width();
+    const QString shown = button->text().replace(QStringLiteral("&&"), QStringLiteral("&"));
+    QFont font = button->font();
+    constexpr int kSmallestPixelSize = 7;
+    while (QFontMetrics(font).horizontalAdvance(shown) > room &&
+           font.pixelSize() > kSmallestPixelSize)
+        font.setPixelSize(font.pixelSize() - 1);
+    button->setFont(font);
 }
 
 QSize ToQSize(Size size) {
@@ -81,7 +101,8 @@ void PlayerWindow::createControls() {
     按钮_添加歌曲 = Button(this, "按钮_添加歌曲", QStringLiteral("添加歌曲"), 640, 8);
     按钮_修改歌曲 = Button(this, "按钮_修改歌曲", QStringLiteral("修改歌曲"), 704, 8);
 
-    标签1 = Place(this, new QLabel(QStringLiteral("现在播放音频是：")), "标签1", 40, 35, 92, 16);
+    // 100 wide rather than 92: the text needs 96 pixels in the 12-pixel font.
+    标签1 = Place(this, new QLabel(QStringLiteral("现在播放音频是：")), "标签1", 40, 35, 100, 16);
     标签1->setTextFormat(Qt::PlainText);
     标签_播放曲目提示 = Place(this, new QLabel(QStringLiteral("播放的曲目")), "标签_播放曲目提示",
                               142, 34, 288, 16);
@@ -120,6 +141,7 @@ void PlayerWindow::loadClips() {
         button->setText(CaptionText(QString::fromStdString(row.shortName)));
         const Rect place = ClipButtonPlace(k, templatePlace);
         button->setGeometry(place.left, place.top, place.width, place.height);
+        FitCaption(button);
         connect(button, &QPushButton::clicked, this, [this, button] { startClip(button); });
         button->show();
         clipButtons_.push_back(button);
