@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 
 namespace {
@@ -278,16 +279,39 @@ TEST_F(SongWindowTest, AWriteRefusedForLackOfPermissionSaysWhyAndHowToFixIt) {
 
 TEST_F(SongWindowTest, CancellingTheFirstChoiceClosesTheAddWindow) {
     // A home folder of the test's own: the dialog opens in its documents folder, and in the home
-    // folder itself when that has none (never in the program folder, the working directory).
+    // folder itself when the documents folder the desktop names does not exist (never in the
+    // program folder, the player's working directory).
     const fs::path home = run / "home";
+    const fs::path config = run / "config";
     const QByteArray oldHome = qgetenv("HOME");
     const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
-    qunsetenv("XDG_CONFIG_HOME");
-    for (const bool documents : {true, false}) {
-        SCOPED_TRACE(documents ? "with a documents folder" : "without a documents folder");
+    const fs::path oldWorkingDirectory = fs::current_path();
+    fs::current_path(folder());
+    struct Case {
+        const char* label;
+        const char* userDirs;  // the desktop's user-dirs.dirs, if any
+        fs::path documents;    // made before the window opens, if not empty
+        fs::path opensIn;
+    };
+    const Case cases[] = {
+        {"the usual documents folder", nullptr, home / "Documents", home / "Documents"},
+        {"a documents folder of the desktop's", "XDG_DOCUMENTS_DIR=\"$HOME/学校/文档\"\n",
+         home / "学校" / "文档", home / "学校" / "文档"},
+        {"the desktop's documents folder is missing",
+         "XDG_DOCUMENTS_DIR=\"$HOME/学校/文档\"\n", {}, home},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
         fs::remove_all(home);
-        fs::create_directories(documents ? home / "Documents" : home);
+        fs::remove_all(config);
+        fs::create_directories(home);
+        if (!c.documents.empty()) fs::create_directories(c.documents);
+        if (c.userDirs) {
+            fs::create_directories(config);
+            std::ofstream(config / "user-dirs.dirs") << c.userDirs;
+        }
         qputenv("HOME", QByteArray::fromStdString(home.string()));
+        qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(config.string()));
 
         library({}, {});
         PlayerProgram program(folder().string(), CapturingOutput(capture));
@@ -302,21 +326,24 @@ TEST_F(SongWindowTest, CancellingTheFirstChoiceClosesTheAddWindow) {
             directory = dialog->directory().absolutePath();
             dialog->reject();
         });
-        const fs::path workingDirectory = fs::current_path();
         // Returns once the dialog is cancelled: the add window never stays open.
         program.window()->按钮_添加歌曲->click();
         answers.waitUntilAnswered();
 
         EXPECT_EQ(objectName, QStringLiteral("通用对话框1"));
         EXPECT_EQ(filters, QStringList{QStringLiteral("mp3（*.mp3） (*.mp3)")});
-        EXPECT_EQ(directory,
-                  QString::fromStdString((documents ? home / "Documents" : home).string()));
-        EXPECT_EQ(fs::current_path(), workingDirectory);
+        EXPECT_EQ(directory, QString::fromStdString(c.opensIn.string()));
+        EXPECT_EQ(fs::current_path(), folder());
         EXPECT_TRUE(storedClips().empty());
         EXPECT_TRUE(FilesIn(folder() / "music").empty());
     }
+    fs::current_path(oldWorkingDirectory);
     qputenv("HOME", oldHome);
-    if (!oldConfig.isNull()) qputenv("XDG_CONFIG_HOME", oldConfig);
+    if (oldConfig.isNull()) {
+        qunsetenv("XDG_CONFIG_HOME");
+    } else {
+        qputenv("XDG_CONFIG_HOME", oldConfig);
+    }
 }
 
 TEST_F(SongWindowTest, AddKeepsTheFirstFileWhenTheSecondChoiceIsCancelled) {
