@@ -21,10 +21,10 @@ std::string DocumentsFolder() {
 }
 
 void ShareNewFiles() {
-    // Only the group's write bit is given up: the usual 022 becomes 002, and an account that
-    // keeps others out (027) still does.
+    // The group gets what the owner gets: the usual 022 becomes 002, and an account that keeps
+    // others out (027, 077) still does.
     const mode_t mask = ::umask(0);
-    ::umask(mask & ~static_cast<mode_t>(S_IWGRP));
+    ::umask(mask & ~static_cast<mode_t>(S_IRWXG));
 }
 
 std::string RealPath(const std::string& path) {

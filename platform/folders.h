@@ -11,8 +11,8 @@ namespace platform {
 // missing folder would open in the working directory instead).
 std::string DocumentsFolder();
 
-// Makes every file this process creates from now on writable for its group (the umask loses its
-// group-write bit: 022 becomes 002). The data
+// Makes every file this process creates from now on writable for its group: the umask keeps no
+// bit for the group (022 becomes 002; what it takes from others stays). The data
 // folders of an installation belong to the operators' group and pass it on to new files; without
 // this, a clip, a database journal or a rewritten settings file made by one operator could not be
 // changed by the next. Called once at the start of each program.
