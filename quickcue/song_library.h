@@ -38,8 +38,8 @@ struct ClipChange {
 };
 
 enum class ChangeResult {
-    kNameOnly,     // the row was changed; the audio file was left as it was
-    kFileChanged,  // the row was changed and the new file copied in
+    kNameOnly,      // the row was changed; the audio file was left as it was
+    kFileChanged,   // the row was changed and the new file copied in
     kFailed,        // the update failed or the row is gone; nothing changed
     kBadFileName,   // the call name cannot be a file of the music folder; nothing changed
     kNotPermitted,  // this account may not write the database or the music folder; nothing changed

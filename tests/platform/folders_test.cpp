@@ -121,11 +121,10 @@ TEST(ShareNewFiles, FilesTheProgramsCreateAreWritableForTheGroup) {
 TEST(CopyFileReplacing, TheCopyIsWritableForTheGroupWhateverTheSourceMode) {
     testing_support::TempRunDirectory run;
     const fs::path to = run / "ls" / "copy.mp3";
-    for (const fs::perms source :
-         {fs::perms::owner_read | fs::perms::owner_write,
-          fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
-              fs::perms::others_read,
-          fs::perms::all}) {
+    for (const fs::perms source : {fs::perms::owner_read | fs::perms::owner_write,
+                                   fs::perms::owner_read | fs::perms::owner_write |
+                                       fs::perms::group_read | fs::perms::others_read,
+                                   fs::perms::all}) {
         SCOPED_TRACE(static_cast<unsigned>(source));
         const fs::path from = run / "source.mp3";
         std::ofstream(from) << "tone";

@@ -320,11 +320,9 @@ TEST_F(PlayerWindowTest, TheOperatorsSliderMovesRestartTheClipThere) {
     // The positions the window restarts the clip from: it plays from the slider's position on
     // each of the operator's moves, and this connection runs right after the window's own.
     std::vector<int> restarts;
-    QObject::connect(&slider, &QAbstractSlider::actionTriggered, &slider,
-            [&](int action) {
-                if (action != QAbstractSlider::SliderNoAction)
-                    restarts.push_back(slider.sliderPosition());
-            });
+    QObject::connect(&slider, &QAbstractSlider::actionTriggered, &slider, [&](int action) {
+        if (action != QAbstractSlider::SliderNoAction) restarts.push_back(slider.sliderPosition());
+    });
 
     struct Case {
         const char* label;
@@ -334,15 +332,24 @@ TEST_F(PlayerWindowTest, TheOperatorsSliderMovesRestartTheClipThere) {
     };
     const Case cases[] = {
         // At 0 % the thumb lies under the percent label: the press must still reach it.
-        {"drag from 0 through 10 to 60", 0,
-         [&] { DragThumb(w, slider, {10, 20, 30, 40, 50, 60}); },
+        {"drag from 0 through 10 to 60",
+         0,
+         [&] {
+             DragThumb(w, slider, {10, 20, 30, 40, 50, 60});
+         },
          {10, 20, 30, 40, 50, 60}},
-        {"drag from 50 back to 20", 50, [&] { DragThumb(w, slider, {40, 20}); }, {40, 20}},
+        {"drag from 50 back to 20",
+         50,
+         [&] {
+             DragThumb(w, slider, {40, 20});
+         },
+         {40, 20}},
         {"page down", 50, [&] { QTest::keyClick(&slider, Qt::Key_PageDown); }, {45}},
         {"arrow left", 50, [&] { QTest::keyClick(&slider, Qt::Key_Left); }, {49}},
         {"arrow right", 50, [&] { QTest::keyClick(&slider, Qt::Key_Right); }, {51}},
         {"home", 50, [&] { QTest::keyClick(&slider, Qt::Key_Home); }, {0}},
-        {"click on the track", 20,
+        {"click on the track",
+         20,
          [&] {
              QTest::mouseClick(w.windowHandle(), Qt::LeftButton, {},
                                slider.mapTo(&w, GroovePoint(slider, 0.9)));

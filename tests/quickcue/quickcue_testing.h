@@ -113,9 +113,9 @@ inline std::vector<std::string> CutTexts(const QWidget& window) {
         const QRect room = label->contentsRect();
         if (metrics.horizontalAdvance(label->text()) > room.width() ||
             metrics.height() > room.height())
-            cut.push_back((label->objectName() + QStringLiteral(" “") + label->text() +
-                           QStringLiteral("”"))
-                              .toStdString());
+            cut.push_back(
+                (label->objectName() + QStringLiteral(" “") + label->text() + QStringLiteral("”"))
+                    .toStdString());
     }
     for (const QPushButton* button : window.findChildren<QPushButton*>()) {
         if (button->text().isEmpty() || !button->isVisibleTo(&window)) continue;

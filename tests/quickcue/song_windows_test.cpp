@@ -2,11 +2,11 @@
 // the missing-input test, the short name's limit, adding, changing, and the names that cannot
 // be stored.
 
+#include "platform/write_access.h"
 #include "quickcue/add_song_window.h"
 #include "quickcue/edit_song_window.h"
 #include "quickcue/player_program.h"
 #include "quickcue/player_window.h"
-#include "platform/write_access.h"
 #include "tests/quickcue/quickcue_testing.h"
 #include "tests/support/modal.h"
 
@@ -36,8 +36,8 @@ using quickcue::ClipRow;
 using quickcue::EditSongWindow;
 using quickcue::PlayerProgram;
 using quickcue::PlayerWindow;
-using quickcue_testing::FileBytes;
 using quickcue_testing::CutTexts;
+using quickcue_testing::FileBytes;
 using quickcue_testing::ModeOf;
 using quickcue_testing::RunAsOutsider;
 using quickcue_testing::TonePath;
@@ -236,8 +236,7 @@ TEST_F(SongWindowTest, AWriteRefusedForLackOfPermissionSaysWhyAndHowToFixIt) {
         const bool databaseRefuses = c.refusing == Refusing::kDatabase;
         fs::permissions(data / "mdb.mdb", databaseRefuses ? kClosedFile : kOpenFile);
         fs::permissions(data / "music", databaseRefuses ? kOpenFolder : kClosedFolder);
-        const fs::path refused =
-            fs::canonical(databaseRefuses ? data / "mdb.mdb" : data / "music");
+        const fs::path refused = fs::canonical(databaseRefuses ? data / "mdb.mdb" : data / "music");
 
         const std::optional<std::string> shown = RunAsOutsider([&] {
             quickcue::PlayerDatabase outsiders;
@@ -298,7 +297,9 @@ TEST_F(SongWindowTest, CancellingTheFirstChoiceClosesTheAddWindow) {
         {"a documents folder of the desktop's", "XDG_DOCUMENTS_DIR=\"$HOME/学校/文档\"\n",
          home / "学校" / "文档", home / "学校" / "文档"},
         {"the desktop's documents folder is missing",
-         "XDG_DOCUMENTS_DIR=\"$HOME/学校/文档\"\n", {}, home},
+         "XDG_DOCUMENTS_DIR=\"$HOME/学校/文档\"\n",
+         {},
+         home},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -545,8 +546,7 @@ TEST_F(SongWindowTest, ChangingOnlyTheShortNameKeepsTheFileAndRebuildsThePlayer)
     program.window()->按钮_修改歌曲->click();
 
     EXPECT_TRUE(answers.allAnswered());
-    EXPECT_EQ(answers.messages(),
-              QStringList{QStringLiteral("只修改了按钮名称,没修改音乐文件！")});
+    EXPECT_EQ(answers.messages(), QStringList{QStringLiteral("只修改了按钮名称,没修改音乐文件！")});
     EXPECT_EQ(storedClips(),
               (std::vector<ClipRow>{{1, "bell.mp3", "铃声"}, {2, "class.mp3", "下课"}}));
     EXPECT_EQ(FileBytes(music("bell.mp3")), FileBytes(TonePath("bell")));
