@@ -223,9 +223,10 @@ TEST_F(SongWindowTest, AWriteRefusedForLackOfPermissionSaysWhyAndHowToFixIt) {
 
         // Everyone may read; only the refusing part is closed to writes by others.
         constexpr fs::perms kOpenFolder = fs::perms::all;
-        constexpr fs::perms kClosedFolder = fs::perms::owner_all | fs::perms::group_read |
-                                            fs::perms::group_exec | fs::perms::others_read |
-                                            fs::perms::others_exec;
+        // Closed to the owner too, for a run that is not root's (root writes anyway).
+        constexpr fs::perms kClosedFolder = fs::perms::owner_read | fs::perms::owner_exec |
+                                            fs::perms::group_read | fs::perms::group_exec |
+                                            fs::perms::others_read | fs::perms::others_exec;
         constexpr fs::perms kOpenFile = fs::perms::owner_read | fs::perms::owner_write |
                                         fs::perms::group_read | fs::perms::group_write |
                                         fs::perms::others_read | fs::perms::others_write;
