@@ -1,7 +1,10 @@
 #include "platform/folders.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
+
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <system_error>
@@ -12,9 +15,22 @@ namespace fs = std::filesystem;
 
 std::string DocumentsFolder() {
     QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (folder.isEmpty()) folder = QDir::homePath();
+    if (folder.isEmpty() || !QFileInfo(folder).isDir()) folder = QDir::homePath();
     if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
     return folder.toStdString();
+}
+
+void ShareNewFiles() {
+    // The group gets what the owner gets: the usual 022 becomes 002, and an account that keeps
+    // others out (027, 077) still does.
+    const mode_t mask = ::umask(0);
+    ::umask(mask & ~static_cast<mode_t>(S_IRWXG));
+}
+
+std::string RealPath(const std::string& path) {
+    std::error_code ec;
+    const fs::path real = fs::weakly_canonical(path, ec);
+    return ec || real.empty() ? path : real.string();
 }
 
 long long FileSize(const std::string& path) {
@@ -36,6 +52,16 @@ bool CopyFileReplacing(const std::string& from, const std::string& to) {
     const std::string part = to + ".part";
     if (!fs::copy_file(from, part, fs::copy_options::overwrite_existing, ec)) {
         fs::remove(part, ec);
+        return false;
+    }
+    // copy_file takes the source's mode (often rw-r--r--); the shared folder needs group write.
+    constexpr fs::perms kShared = fs::perms::owner_read | fs::perms::owner_write |
+                                  fs::perms::group_read | fs::perms::group_write |
+                                  fs::perms::others_read;
+    fs::permissions(part, kShared, fs::perm_options::replace, ec);
+    if (ec) {
+        std::error_code ignored;
+        fs::remove(part, ignored);
         return false;
     }
     fs::rename(part, to, ec);

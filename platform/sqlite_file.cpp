@@ -1,6 +1,8 @@
 #include "platform/sqlite_file.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace platform {
 namespace {
@@ -38,6 +40,11 @@ void CloseWithoutCheckpoint(SqliteHandle& db) {
 }
 
 SqliteHandle CreateDatabaseFile(const std::string& path) {
+    // SQLite makes a new file rw-r--r-- at most, whatever the umask; made here first, it gets the
+    // mode every new file of the program gets (group-writable in the shared data folders), and
+    // its journal files follow the database's mode.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) ::close(fd);
     return Open(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
 }
 

@@ -1,5 +1,6 @@
 #include "quickcue/add_song_window.h"
 
+#include "platform/write_access.h"
 #include "quickcue/message_box.h"
 #include "quickcue/song_library.h"
 
@@ -21,13 +22,17 @@ void AddSongWindow::run() {
 
 void AddSongWindow::addClip() {
     if (refuseMissingInput()) return;
-    switch (AddClip(db_, files_, 编辑框_全称->text().toStdString(), callName().toStdString(),
-                    编辑框_简称->text().toStdString())) {
+    const AddOutcome outcome = AddClip(db_, files_, 编辑框_全称->text().toStdString(),
+                                       callName().toStdString(), 编辑框_简称->text().toStdString());
+    switch (outcome.result) {
         case AddResult::kBadFileName:
             Inform(QString::fromUtf8(messages::kBadFileName));
             return;
         case AddResult::kFailed:
             Inform(QString::fromUtf8(messages::kAddFailed));
+            return;
+        case AddResult::kNotPermitted:
+            Inform(QString::fromStdString(platform::PermissionAdvice(outcome.refusedPath)));
             return;
         case AddResult::kAdded:
             Inform(QString::fromUtf8(messages::kAdded));

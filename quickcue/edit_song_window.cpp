@@ -1,5 +1,6 @@
 #include "quickcue/edit_song_window.h"
 
+#include "platform/write_access.h"
 #include "quickcue/message_box.h"
 #include "quickcue/song_library.h"
 
@@ -73,12 +74,16 @@ void EditSongWindow::changeClip() {
     change.fullName = 编辑框_全称->text().toStdString();
     change.callName = callName().toStdString();
     change.shortName = 编辑框_简称->text().toStdString();
-    switch (ChangeClip(db_, files_, change)) {
+    const ChangeOutcome outcome = ChangeClip(db_, files_, change);
+    switch (outcome.result) {
         case ChangeResult::kBadFileName:
             Inform(QString::fromUtf8(messages::kBadFileName));
             return;
         case ChangeResult::kFailed:
             Inform(QString::fromUtf8(messages::kChangeFailed));
+            return;
+        case ChangeResult::kNotPermitted:
+            Inform(QString::fromStdString(platform::PermissionAdvice(outcome.refusedPath)));
             return;
         case ChangeResult::kNameOnly:
             Inform(QString::fromUtf8(messages::kNameOnlyChanged));

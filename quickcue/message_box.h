@@ -1,6 +1,6 @@
 #pragma once
 // Messages to the operator: a box titled "信息：" with a single OK button. It belongs to no window
-// and is modal to the whole program; the call returns when it is closed.
+// and is modal to the whole program; the call returns when it is closed. The text is plain text.
 
 #include <QString>
 

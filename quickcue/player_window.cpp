@@ -7,9 +7,12 @@
 #include "quickcue/player_program.h"
 #include "quickcue/song_texts.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
 #include <QSlider>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QVariant>
 
 #include <algorithm>
@@ -32,6 +35,23 @@ QPushButton* Button(QWidget* parent, const char* name, const QString& text, int 
 QString CaptionText(const QString& shortName) {
     QString caption = shortName;
     return caption.replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
+// A caption wider than its button (eight wide letters fill the byte limit but not the button)
+// is shown in a smaller font, so that it shows in full; every caption that fits keeps the font.
+void FitCaption(QPushButton* button) {
+    QStyleOptionButton option;
+    option.initFrom(button);
+    option.text = button->text();
+    const int room =
+        button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button).width();
+    const QString shown = button->text().replace(QStringLiteral("&&"), QStringLiteral("&"));
+    QFont font = button->font();
+    constexpr int kSmallestPixelSize = 7;
+    while (QFontMetrics(font).horizontalAdvance(shown) > room &&
+           font.pixelSize() > kSmallestPixelSize)
+        font.setPixelSize(font.pixelSize() - 1);
+    button->setFont(font);
 }
 
 QSize ToQSize(Size size) {
@@ -62,15 +82,18 @@ void PlayerWindow::createControls() {
 
     标签_进度百分数 =
         Place(this, new QLabel(QStringLiteral("进度")), "标签_进度百分数", 8, 8, 40, 24);
-    滑块条1 = Place(this, new QSlider(Qt::Horizontal), "滑块条1", 32, 8, 392, 40);
+    标签_进度百分数->setTextFormat(Qt::PlainText);
+    滑块条1 = Place(this, new QSlider(Qt::Horizontal), "滑块条1", 32, 8, 392, 26);
     滑块条1->setRange(0, 100);
     滑块条1->setValue(0);
     滑块条1->setSingleStep(1);
     滑块条1->setPageStep(5);
     滑块条1->setTickPosition(QSlider::TicksBelow);
     滑块条1->setTickInterval(1);
-    // The slider reaches under the label; the percentage stays readable above it.
+    // The slider reaches under the label; the percentage stays readable above it, and a press
+    // there still reaches the slider (at 0 % its thumb lies under the label).
     标签_进度百分数->raise();
+    标签_进度百分数->setAttribute(Qt::WA_TransparentForMouseEvents);
 
     按钮_暂停播放 = Button(this, "按钮_暂停播放", QStringLiteral("暂停播放"), 432, 8);
     按钮_继续播放 = Button(this, "按钮_继续播放", QStringLiteral("继续播放"), 496, 8);
@@ -78,7 +101,9 @@ void PlayerWindow::createControls() {
     按钮_添加歌曲 = Button(this, "按钮_添加歌曲", QStringLiteral("添加歌曲"), 640, 8);
     按钮_修改歌曲 = Button(this, "按钮_修改歌曲", QStringLiteral("修改歌曲"), 704, 8);
 
-    标签1 = Place(this, new QLabel(QStringLiteral("现在播放音频是：")), "标签1", 40, 35, 92, 16);
+    // 100 wide rather than 92: the text needs 96 pixels in the 12-pixel font.
+    标签1 = Place(this, new QLabel(QStringLiteral("现在播放音频是：")), "标签1", 40, 35, 100, 16);
+    标签1->setTextFormat(Qt::PlainText);
     标签_播放曲目提示 = Place(this, new QLabel(QStringLiteral("播放的曲目")), "标签_播放曲目提示",
                               142, 34, 288, 16);
     标签_播放曲目提示->setTextFormat(Qt::PlainText);
@@ -116,6 +141,7 @@ void PlayerWindow::loadClips() {
         button->setText(CaptionText(QString::fromStdString(row.shortName)));
         const Rect place = ClipButtonPlace(k, templatePlace);
         button->setGeometry(place.left, place.top, place.width, place.height);
+        FitCaption(button);
         connect(button, &QPushButton::clicked, this, [this, button] { startClip(button); });
         button->show();
         clipButtons_.push_back(button);

@@ -95,7 +95,7 @@ SongWindow::SongWindow(const Shape& shape, PlayerDatabase& db, const PlayerFiles
                   24);
     标签2 = Label(this, "标签2", QStringLiteral("全称："), 8, 64, 40, 24);
     编辑框_全称 = Place(this, new QLineEdit, "编辑框_全称", 51, 64, shape.fullNameWidth, 20);
-    标签4 = Label(this, "标签4", QStringLiteral("调用名称："), 8, 96, 52, 24);
+    标签4 = Label(this, "标签4", QStringLiteral("调用名称："), 8, 96, 66, 24);
     标签_调用时的名称 = Label(this, "标签_调用时的名称", {}, 74, 96, shape.callNameWidth, 24);
     按钮_重新选择音乐 = Place(this, new QPushButton(QStringLiteral("重新选择音乐")),
                               "按钮_重新选择音乐", 48, 152, 80, 32);

@@ -1,3 +1,7 @@
 #include "chimeplan/scheduler/startup.h"
+#include "platform/folders.h"
 
-int main(int argc, char** argv) { return chimeplan::RunChimeplan(argc, argv); }
+int main(int argc, char** argv) {
+    platform::ShareNewFiles();
+    return chimeplan::RunChimeplan(argc, argv);
+}

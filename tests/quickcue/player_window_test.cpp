@@ -4,6 +4,7 @@
 #include "quickcue/player_window.h"
 #include "quickcue/player_program.h"
 #include "tests/quickcue/quickcue_testing.h"
+#include "tests/support/modal.h"
 
 #include <sqlite3.h>
 
@@ -13,6 +14,7 @@
 #include <QStyle>
 #include <QStyleOptionSlider>
 #include <QTest>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -25,13 +27,13 @@ using platform::audio::Capture;
 using platform::audio::CapturingOutput;
 using quickcue::PlayerProgram;
 using quickcue::PlayerWindow;
-using quickcue_testing::MessageRecorder;
+using quickcue_testing::CutTexts;
 using quickcue_testing::ToneBytes;
 using quickcue_testing::TonePath;
 using quickcue_testing::WaitFor;
+using testing_support::ModalAnswers;
 
-// A point on the slider's track, the given share of its length from the left.
-QPoint GroovePoint(const QSlider& slider, double share) {
+QStyleOptionSlider SliderOption(const QSlider& slider) {
     QStyleOptionSlider option;
     option.initFrom(&slider);
     option.orientation = slider.orientation();
@@ -42,9 +44,42 @@ QPoint GroovePoint(const QSlider& slider, double share) {
     option.tickPosition = slider.tickPosition();
     option.tickInterval = slider.tickInterval();
     option.subControls = QStyle::SC_SliderGroove | QStyle::SC_SliderHandle;
-    const QRect groove = slider.style()->subControlRect(QStyle::CC_Slider, &option,
-                                                        QStyle::SC_SliderGroove, &slider);
+    return option;
+}
+
+QRect SliderPart(const QSlider& slider, QStyle::SubControl part) {
+    const QStyleOptionSlider option = SliderOption(slider);
+    return slider.style()->subControlRect(QStyle::CC_Slider, &option, part, &slider);
+}
+
+// A point on the slider's track, the given share of its length from the left.
+QPoint GroovePoint(const QSlider& slider, double share) {
+    const QRect groove = SliderPart(slider, QStyle::SC_SliderGroove);
     return {groove.left() + static_cast<int>(groove.width() * share), groove.center().y()};
+}
+
+// Drags the slider's thumb with the mouse through the given positions, as the operator does:
+// the events go to the window at the thumb's place on screen, so whatever lies over the thumb
+// there gets them first.
+void DragThumb(QWidget& window, QSlider& slider, const std::vector<int>& positions) {
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QWindow* screen = window.windowHandle();
+    const QRect handle = SliderPart(slider, QStyle::SC_SliderHandle);
+    const QRect groove = SliderPart(slider, QStyle::SC_SliderGroove);
+    const int span = groove.width() - handle.width();
+    const QPoint grab = slider.mapTo(&window, handle.center());
+    const int from = QStyle::sliderPositionFromValue(slider.minimum(), slider.maximum(),
+                                                     slider.sliderPosition(), span);
+    QTest::mousePress(screen, Qt::LeftButton, {}, grab);
+    QPoint at = grab;
+    for (int position : positions) {
+        at = grab + QPoint(QStyle::sliderPositionFromValue(slider.minimum(), slider.maximum(),
+                                                           position, span) -
+                               from,
+                           0);
+        QTest::mouseMove(screen, at);
+    }
+    QTest::mouseRelease(screen, Qt::LeftButton, {}, at);
 }
 
 class PlayerWindowTest : public quickcue_testing::PlayerFolder {
@@ -78,13 +113,13 @@ TEST_F(PlayerWindowTest, LaysOutTheFixedControls) {
         QRect place;
     } controls[] = {
         {"标签_进度百分数", "进度", {8, 8, 40, 24}},
-        {"滑块条1", nullptr, {32, 8, 392, 40}},
+        {"滑块条1", nullptr, {32, 8, 392, 26}},
         {"按钮_暂停播放", "暂停播放", {432, 8, 57, 24}},
         {"按钮_继续播放", "继续播放", {496, 8, 57, 24}},
         {"按钮_停止播放", "停止播放", {560, 8, 57, 24}},
         {"按钮_添加歌曲", "添加歌曲", {640, 8, 57, 24}},
         {"按钮_修改歌曲", "修改歌曲", {704, 8, 57, 24}},
-        {"标签1", "现在播放音频是：", {40, 35, 92, 16}},
+        {"标签1", "现在播放音频是：", {40, 35, 100, 16}},
         {"标签_播放曲目提示", "播放的曲目", {142, 34, 288, 16}},
         {"按钮1", "", {16, 62, 64, 32}},
     };
@@ -116,6 +151,29 @@ TEST_F(PlayerWindowTest, LaysOutTheFixedControls) {
     EXPECT_FALSE(slider.isEnabled());
     EXPECT_FALSE(w.按钮1->isVisible());
     EXPECT_EQ(w.minimumSize(), w.maximumSize());
+
+    // The slider and its tick marks end above the labels under it.
+    for (const QLabel* below : {w.标签1, w.标签_播放曲目提示}) {
+        SCOPED_TRACE(below->objectName().toStdString());
+        EXPECT_FALSE(slider.geometry().intersects(below->geometry()));
+    }
+}
+
+TEST_F(PlayerWindowTest, EveryTextShowsInFullAndAsWritten) {
+    // A clip name that looks like markup, and short names as wide as the byte limit allows.
+    createDatabase({{"<b>粗</b>&amp;.mp3", "<b>&amp;"},
+                    {"a.mp3", "四个汉字"},
+                    {"b.mp3", "WWWWWWWW"},
+                    {"c.mp3", "mmmmmmmm"}});
+    PlayerWindow& w = open();
+    w.clipButtons()[0]->click();
+    EXPECT_EQ(w.标签_播放曲目提示->text(), QStringLiteral("<b>粗</b>&amp;.mp3"));
+    for (const QLabel* label : w.findChildren<QLabel*>()) {
+        SCOPED_TRACE(label->objectName().toStdString());
+        EXPECT_EQ(label->textFormat(), Qt::PlainText);
+    }
+    w.标签_进度百分数->setText(QStringLiteral("100 %"));  // the widest report
+    EXPECT_EQ(CutTexts(w), std::vector<std::string>());
 }
 
 TEST_F(PlayerWindowTest, PlacesClipButtonsInRowsOfTen) {
@@ -155,12 +213,13 @@ TEST_F(PlayerWindowTest, PlacesClipButtonsInRowsOfTen) {
 
 TEST_F(PlayerWindowTest, RowsBeyondTheHundredthAreNotShownAndToldOnce) {
     createRows(103);
-    MessageRecorder messages;
+    ModalAnswers messages;
+    messages.press();
     PlayerWindow& w = open();
     ASSERT_EQ(w.clipButtons().size(), 100u);
     EXPECT_EQ(w.clipButtons().back()->text(), QStringLiteral("第100"));
     EXPECT_EQ(w.size(), QSize(774, 458));
-    EXPECT_EQ(messages.texts(),
+    EXPECT_EQ(messages.messages(),
               QStringList{QStringLiteral("最多支持100个音频，另有3个音频没有显示。")});
     EXPECT_EQ(messages.titles(), QStringList{QStringLiteral("信息：")});
 
@@ -168,7 +227,7 @@ TEST_F(PlayerWindowTest, RowsBeyondTheHundredthAreNotShownAndToldOnce) {
     program->rebuild();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(program->window()->clipButtons().size(), 100u);
-    EXPECT_EQ(messages.texts().size(), 1);
+    EXPECT_EQ(messages.messages().size(), 1);
 }
 
 TEST_F(PlayerWindowTest, ButtonsFollowAscendingId) {
@@ -258,41 +317,60 @@ TEST_F(PlayerWindowTest, TheOperatorsSliderMovesRestartTheClipThere) {
     ASSERT_EQ(streamCount(), 1u);
     EXPECT_EQ(capture->streams()[0].bytes.size(), ToneBytes(4));
 
+    // The positions the window restarts the clip from: it plays from the slider's position on
+    // each of the operator's moves, and this connection runs right after the window's own.
+    std::vector<int> restarts;
+    QObject::connect(&slider, &QAbstractSlider::actionTriggered, &slider, [&](int action) {
+        if (action != QAbstractSlider::SliderNoAction) restarts.push_back(slider.sliderPosition());
+    });
+
     struct Case {
         const char* label;
         int from;
         std::function<void()> move;
-        int to;  // -1: somewhere beyond `from`
+        std::vector<int> to;  // the restarts; empty: one, somewhere beyond `from`
     };
     const Case cases[] = {
-        {"drag from 10 to 60", 0,
+        // At 0 % the thumb lies under the percent label: the press must still reach it.
+        {"drag from 0 through 10 to 60",
+         0,
          [&] {
-             slider.setSliderDown(true);
-             for (int p = 10; p <= 60; p += 10)
-                 slider.setSliderPosition(p);
-             slider.setSliderDown(false);
+             DragThumb(w, slider, {10, 20, 30, 40, 50, 60});
          },
-         60},
-        {"page down", 50, [&] { QTest::keyClick(&slider, Qt::Key_PageDown); }, 45},
-        {"arrow left", 50, [&] { QTest::keyClick(&slider, Qt::Key_Left); }, 49},
-        {"arrow right", 50, [&] { QTest::keyClick(&slider, Qt::Key_Right); }, 51},
-        {"home", 50, [&] { QTest::keyClick(&slider, Qt::Key_Home); }, 0},
-        {"click on the track", 20,
-         [&] { QTest::mouseClick(&slider, Qt::LeftButton, {}, GroovePoint(slider, 0.9)); },
-         -1},  // how far depends on the style
+         {10, 20, 30, 40, 50, 60}},
+        {"drag from 50 back to 20",
+         50,
+         [&] {
+             DragThumb(w, slider, {40, 20});
+         },
+         {40, 20}},
+        {"page down", 50, [&] { QTest::keyClick(&slider, Qt::Key_PageDown); }, {45}},
+        {"arrow left", 50, [&] { QTest::keyClick(&slider, Qt::Key_Left); }, {49}},
+        {"arrow right", 50, [&] { QTest::keyClick(&slider, Qt::Key_Right); }, {51}},
+        {"home", 50, [&] { QTest::keyClick(&slider, Qt::Key_Home); }, {0}},
+        {"click on the track",
+         20,
+         [&] {
+             QTest::mouseClick(w.windowHandle(), Qt::LeftButton, {},
+                               slider.mapTo(&w, GroovePoint(slider, 0.9)));
+         },
+         {}},  // how far depends on the style
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         capture->clear();
+        restarts.clear();
         slider.setValue(c.from);  // as a report does it: no restart
         QCoreApplication::processEvents();
         EXPECT_TRUE(capture->streams().empty());
 
         c.move();
-        const int position = slider.sliderPosition();
-        if (c.to >= 0) {
-            EXPECT_EQ(position, c.to);
+        ASSERT_FALSE(restarts.empty());
+        const int position = restarts.back();
+        if (!c.to.empty()) {
+            EXPECT_EQ(restarts, c.to);
         } else {
+            EXPECT_EQ(restarts.size(), 1u);
             EXPECT_GT(position, c.from);  // a step towards the click
         }
         ASSERT_TRUE(WaitFor([&] {

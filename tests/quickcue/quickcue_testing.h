@@ -1,7 +1,7 @@
 #pragma once
 // Shared parts of the temporary player's tests: a program folder of its own with a real player
-// database, the build's MP3 tones, waiting on the event loop, and answering modal windows and
-// message boxes the way the operator would.
+// database, the build's MP3 tones, waiting on the event loop, and an operator outside the data's
+// group. Modal windows are answered with testing_support::ModalAnswers (tests/support/modal.h).
 
 #include "platform/audio/audio_output.h"
 #include "quickcue/player_database.h"
@@ -11,11 +11,17 @@
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QCoreApplication>
-#include <QMessageBox>
-#include <QPointer>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QPushButton>
 #include <QStringList>
-#include <QWidget>
+#include <QStyle>
+#include <QStyleOptionButton>
+
+#include <grp.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -23,7 +29,9 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -58,81 +66,82 @@ inline bool WaitFor(const std::function<bool()>& condition) {
     return true;
 }
 
-// Answers windows the way the operator does, once they show. The answer runs from the event loop
-// right after the window's show event, so for a modal window it runs inside the window's own
-// loop. (This waits on an event rather than polling with a timer: with the GLib event loop a
-// timer started between two nested loops may not fire at all.)
-class ShowWatcher : public QObject {
-public:
-    ShowWatcher() { qApp->installEventFilter(this); }
-    ~ShowWatcher() override { qApp->removeEventFilter(this); }
-    ShowWatcher(const ShowWatcher&) = delete;
-    ShowWatcher& operator=(const ShowWatcher&) = delete;
-
-protected:
-    // Called with each top-level widget that shows; true to answer it.
-    virtual bool wanted(QWidget* window) = 0;
-    virtual void answer(QWidget* window) = 0;
-
-private:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Show && watched->isWidgetType()) {
-            auto* window = static_cast<QWidget*>(watched);
-            if (window->isWindow() && wanted(window)) {
-                QMetaObject::invokeMethod(
-                    this,
-                    [this, shown = QPointer<QWidget>(window)] {
-                        if (shown && shown->isVisible()) answer(shown);
-                    },
-                    Qt::QueuedConnection);
-            }
+// Runs `step` in a child process under an account outside the data's group, as an operator who
+// may read the player's files but not change them: the tests run as root, who may write anything,
+// so the child becomes nobody (65534); an ordinary account stays itself, and the files' modes
+// refuse it. Returns what the step returned, or nullopt when the child failed. No database
+// connection of this process may be open across the call.
+inline std::optional<std::string> RunAsOutsider(const std::function<std::string()>& step) {
+    int pipeFds[2];
+    if (::pipe(pipeFds) != 0) return std::nullopt;
+    const pid_t child = ::fork();
+    if (child < 0) return std::nullopt;
+    if (child == 0) {
+        ::close(pipeFds[0]);
+        if (::geteuid() == 0 &&
+            (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
+            ::_exit(3);
+        const std::string result = step();
+        std::string_view left = result;
+        while (!left.empty()) {
+            const ssize_t n = ::write(pipeFds[1], left.data(), left.size());
+            if (n <= 0) ::_exit(4);
+            left.remove_prefix(static_cast<std::size_t>(n));
         }
-        return false;
+        ::_exit(0);
     }
-};
+    ::close(pipeFds[1]);
+    std::string result;
+    char buffer[4096];
+    ssize_t n = 0;
+    while ((n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0)
+        result.append(buffer, static_cast<std::size_t>(n));
+    ::close(pipeFds[0]);
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return std::nullopt;
+    return result;
+}
 
-// Answers the first window of type T that shows while this object lives, and none after it.
-template <typename T>
-class ModalAnswer : public ShowWatcher {
-public:
-    explicit ModalAnswer(std::function<void(T*)> answer) : answer_(std::move(answer)) {}
-
-    int answered() const { return answered_; }
-
-private:
-    bool wanted(QWidget* window) override {
-        if (taken_ || !qobject_cast<T*>(window)) return false;
-        taken_ = true;
-        return true;
+// The controls of a window whose text does not show in full in its font: a label narrower or
+// lower than its text, or a button whose text is wider than the room inside its frame.
+inline std::vector<std::string> CutTexts(const QWidget& window) {
+    std::vector<std::string> cut;
+    for (const QLabel* label : window.findChildren<QLabel*>()) {
+        if (label->text().isEmpty() || !label->isVisibleTo(&window)) continue;
+        const QFontMetrics metrics(label->font());
+        const QRect room = label->contentsRect();
+        if (metrics.horizontalAdvance(label->text()) > room.width() ||
+            metrics.height() > room.height())
+            cut.push_back(
+                (label->objectName() + QStringLiteral(" “") + label->text() + QStringLiteral("”"))
+                    .toStdString());
     }
-    void answer(QWidget* window) override {
-        ++answered_;
-        answer_(qobject_cast<T*>(window));
+    for (const QPushButton* button : window.findChildren<QPushButton*>()) {
+        if (button->text().isEmpty() || !button->isVisibleTo(&window)) continue;
+        QStyleOptionButton option;
+        option.initFrom(button);
+        option.text = button->text();
+        const QRect room =
+            button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+        // What the button shows: "&&" is one '&', a single '&' marks the shortcut key.
+        QString shown = button->text();
+        shown.replace(QStringLiteral("&&"), QStringLiteral("\x01")).remove(QLatin1Char('&'));
+        shown.replace(QStringLiteral("\x01"), QStringLiteral("&"));
+        const QFontMetrics metrics(button->font());
+        if (metrics.horizontalAdvance(shown) > room.width() || metrics.height() > room.height())
+            cut.push_back(
+                (button->objectName() + QStringLiteral(" “") + shown + QStringLiteral("”"))
+                    .toStdString());
     }
+    return cut;
+}
 
-    std::function<void(T*)> answer_;
-    bool taken_ = false;
-    int answered_ = 0;
-};
-
-// Presses OK on every message box that shows while it lives, keeping the texts in order.
-class MessageRecorder : public ShowWatcher {
-public:
-    const QStringList& texts() const { return texts_; }
-    const QStringList& titles() const { return titles_; }
-
-private:
-    bool wanted(QWidget* window) override { return qobject_cast<QMessageBox*>(window); }
-    void answer(QWidget* window) override {
-        auto* box = qobject_cast<QMessageBox*>(window);
-        texts_ << box->text();
-        titles_ << box->windowTitle();
-        box->button(QMessageBox::Ok)->click();
-    }
-
-    QStringList texts_;
-    QStringList titles_;
-};
+// The mode bits of a file (rwx for owner, group and others).
+inline unsigned ModeOf(const std::filesystem::path& path) {
+    return static_cast<unsigned>(std::filesystem::status(path).permissions() &
+                                 std::filesystem::perms::all);
+}
 
 // A program folder (ls/ of a temporary run directory) with its music folder and, on request, a
 // player database holding the given rows.

@@ -2,11 +2,13 @@
 // the missing-input test, the short name's limit, adding, changing, and the names that cannot
 // be stored.
 
+#include "platform/write_access.h"
 #include "quickcue/add_song_window.h"
 #include "quickcue/edit_song_window.h"
 #include "quickcue/player_program.h"
 #include "quickcue/player_window.h"
 #include "tests/quickcue/quickcue_testing.h"
+#include "tests/support/modal.h"
 
 #include <sqlite3.h>
 
@@ -14,6 +16,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
@@ -21,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 
 namespace {
@@ -32,21 +36,12 @@ using quickcue::ClipRow;
 using quickcue::EditSongWindow;
 using quickcue::PlayerProgram;
 using quickcue::PlayerWindow;
+using quickcue_testing::CutTexts;
 using quickcue_testing::FileBytes;
-using quickcue_testing::MessageRecorder;
-using quickcue_testing::ModalAnswer;
+using quickcue_testing::ModeOf;
+using quickcue_testing::RunAsOutsider;
 using quickcue_testing::TonePath;
-
-using FileDialogAnswer = ModalAnswer<QFileDialog>;
-
-// Chooses the file in the next open-file dialog.
-std::unique_ptr<FileDialogAnswer> Choose(const std::string& path) {
-    return std::make_unique<FileDialogAnswer>([path](QFileDialog* dialog) {
-        dialog->selectFile(QString::fromStdString(path));
-        // Through QDialog, where accept() is public; the dialog's own checks the file.
-        static_cast<QDialog*>(dialog)->accept();
-    });
-}
+using testing_support::ModalAnswers;
 
 // Types the text key by key, as the operator (or an input method) does.
 void Type(QLineEdit* box, const QString& text) {
@@ -93,6 +88,8 @@ TEST_F(SongWindowTest, LaysOutBothWindows) {
         EXPECT_EQ(w.windowTitle(), QString::fromUtf8(title));
         EXPECT_EQ(w.size(), client);  // the outer size less the frame (6 wide, 28 high)
         EXPECT_EQ(w.minimumSize(), w.maximumSize());
+        w.show();
+        EXPECT_EQ(CutTexts(w), std::vector<std::string>());
         for (const Control& c : controls) {
             SCOPED_TRACE(c.name);
             auto* widget = w.findChild<QWidget*>(QString::fromUtf8(c.name));
@@ -110,7 +107,7 @@ TEST_F(SongWindowTest, LaysOutBothWindows) {
         {"编辑框_简称", "", {51, 24, 83, 20}},
         {"标签3", "说明：简称 最多四个汉字或是8个字符", {144, 24, 208, 24}},
         {"标签2", "全称：", {8, 64, 40, 24}},
-        {"标签4", "调用名称：", {8, 96, 52, 24}},
+        {"标签4", "调用名称：", {8, 96, 66, 24}},
         {"按钮_重新选择音乐", "重新选择音乐", {48, 152, 80, 32}},
         {"按钮_销毁", "关闭", {256, 152, 80, 32}},
     };
@@ -131,41 +128,224 @@ TEST_F(SongWindowTest, LaysOutBothWindows) {
     EXPECT_EQ(edit.findChild<QTreeWidget*>(QStringLiteral("超级列表框1")), edit.超级列表框1);
 }
 
-TEST_F(SongWindowTest, CancellingTheFirstChoiceClosesTheAddWindow) {
-    // A documents folder of the test's own, where the dialog must open.
-    const fs::path home = run / "home";
-    fs::create_directories(home / "Documents");
-    const QByteArray oldHome = qgetenv("HOME");
-    qputenv("HOME", QByteArray::fromStdString(home.string()));
-    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
-    qunsetenv("XDG_CONFIG_HOME");
-
-    library({}, {});
-    PlayerProgram program(folder().string(), CapturingOutput(capture));
-    program.start();
-    QString objectName;
-    QStringList filters;
-    QString directory;
-    FileDialogAnswer cancel([&](QFileDialog* dialog) {
-        objectName = dialog->objectName();
-        filters = dialog->nameFilters();
-        directory = dialog->directory().absolutePath();
-        dialog->reject();
+TEST_F(SongWindowTest, NamesThatLookLikeMarkupShowAsWritten) {
+    library({{"<b>粗</b>&amp;.mp3", "<i>&lt;"}}, {});
+    EditSongWindow w(db, files);
+    w.show();
+    w.超级列表框1->setCurrentItem(w.超级列表框1->topLevelItem(0));
+    EXPECT_EQ(w.标签_调用时的名称->text(), QStringLiteral("<b>粗</b>&amp;.mp3"));
+    for (const QLabel* label : w.findChildren<QLabel*>()) {
+        SCOPED_TRACE(label->objectName().toStdString());
+        EXPECT_EQ(label->textFormat(), Qt::PlainText);
+    }
+    // A message naming a file shows the name as written too.
+    ModalAnswers answers;
+    Qt::TextFormat format = Qt::RichText;
+    answers.on<QMessageBox>([&](QMessageBox* box) {
+        format = box->textFormat();
+        box->button(QMessageBox::Ok)->click();
     });
-    ModalAnswer<AddSongWindow> shown([](AddSongWindow* window) { window->close(); });
-    const fs::path workingDirectory = fs::current_path();
-    program.window()->按钮_添加歌曲->click();
+    w.超级列表框1->setCurrentItem(nullptr);
+    w.按钮_确定修改->click();
+    EXPECT_EQ(format, Qt::PlainText);
+}
 
+// Files the song windows put into the music folder: the operators share the folder through their
+// group, so every clip may be replaced by the next operator, whatever mode its source had.
+TEST_F(SongWindowTest, CopiedClipsAreGroupWritable) {
+    library({{"bell.mp3", "铃"}}, {{"bell", "bell.mp3"}});
+    const std::string own = ownFile("class", "class.mp3");
+    fs::permissions(own, fs::perms::owner_read | fs::perms::owner_write);  // rw-------
+    fs::permissions(music("bell.mp3"), fs::perms::owner_read | fs::perms::owner_write |
+                                           fs::perms::group_read | fs::perms::others_read);
+
+    AddSongWindow add(db, files);
+    add.show();
+    add.编辑框_全称->setText(QString::fromStdString(own));
+    add.编辑框_简称->setText(QStringLiteral("上课"));
+    ModalAnswers answers;
+    answers.press();
+    add.按钮_确定添加->click();
+    EXPECT_EQ(answers.messages(), QStringList{QStringLiteral("添加成功!")});
+    EXPECT_EQ(ModeOf(music("class.mp3")), 0664u);
+
+    // A change that replaces a file of the folder (rw-r--r--) by the operator's own.
+    const std::string rain = ownFile("rain1", "bell.mp3");
+    fs::permissions(rain, fs::perms::owner_read | fs::perms::owner_write);
+    EditSongWindow edit(db, files);
+    edit.show();
+    edit.超级列表框1->setCurrentItem(edit.超级列表框1->topLevelItem(0));
+    answers.chooseFile(rain);
+    edit.按钮_重新选择音乐->click();
+    answers.press();
+    edit.按钮_确定修改->click();
+    EXPECT_EQ(answers.messages().last(), QStringLiteral("修改成功!"));
+    EXPECT_EQ(FileBytes(music("bell.mp3")), FileBytes(TonePath("rain1")));
+    EXPECT_EQ(ModeOf(music("bell.mp3")), 0664u);
+}
+
+// An operator outside the data's group may play the clips but not change them. In the
+// installation the program folder holds links to the shared data; the message names the real
+// file or folder and how to get the right to write it, and nothing is stored.
+TEST_F(SongWindowTest, AWriteRefusedForLackOfPermissionSaysWhyAndHowToFixIt) {
+    enum class Refusing { kDatabase, kMusicFolder };
+    enum class Window { kAdd, kEdit };
+    struct Case {
+        const char* label;
+        Refusing refusing;
+        Window window;
+    };
+    const Case cases[] = {
+        {"add, database", Refusing::kDatabase, Window::kAdd},
+        {"add, music folder", Refusing::kMusicFolder, Window::kAdd},
+        {"change, database", Refusing::kDatabase, Window::kEdit},
+        {"change to a new file, music folder", Refusing::kMusicFolder, Window::kEdit},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        db.close();
+        // The shared data, and links to it in the program folder.
+        const fs::path data = run / "data";
+        fs::remove_all(data);
+        fs::remove(folder() / "mdb.mdb");
+        fs::remove_all(folder() / "music");
+        fs::create_directories(data / "music");
+        ASSERT_TRUE(quickcue::CreatePlayerDatabase((data / "mdb.mdb").string()));
+        {
+            quickcue::PlayerDatabase shared;
+            ASSERT_TRUE(shared.open((data / "mdb.mdb").string()));
+            ASSERT_TRUE(shared.insertClip("bell.mp3", "铃"));
+        }
+        fs::copy_file(TonePath("bell"), data / "music" / "bell.mp3");
+        fs::create_symlink(data / "mdb.mdb", folder() / "mdb.mdb");
+        fs::create_symlink(data / "music", folder() / "music");
+        const std::string own = ownFile("class", "class.mp3");
+
+        // Everyone may read; only the refusing part is closed to writes by others.
+        constexpr fs::perms kOpenFolder = fs::perms::all;
+        // Closed to the owner too, for a run that is not root's (root writes anyway).
+        constexpr fs::perms kClosedFolder = fs::perms::owner_read | fs::perms::owner_exec |
+                                            fs::perms::group_read | fs::perms::group_exec |
+                                            fs::perms::others_read | fs::perms::others_exec;
+        constexpr fs::perms kOpenFile = fs::perms::owner_read | fs::perms::owner_write |
+                                        fs::perms::group_read | fs::perms::group_write |
+                                        fs::perms::others_read | fs::perms::others_write;
+        constexpr fs::perms kClosedFile =
+            fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+        for (const fs::path& open : {run.path(), folder(), run / "own", data})
+            fs::permissions(open, kOpenFolder);
+        const bool databaseRefuses = c.refusing == Refusing::kDatabase;
+        fs::permissions(data / "mdb.mdb", databaseRefuses ? kClosedFile : kOpenFile);
+        fs::permissions(data / "music", databaseRefuses ? kOpenFolder : kClosedFolder);
+        const fs::path refused = fs::canonical(databaseRefuses ? data / "mdb.mdb" : data / "music");
+
+        const std::optional<std::string> shown = RunAsOutsider([&] {
+            quickcue::PlayerDatabase outsiders;
+            outsiders.open(files.database());
+            ModalAnswers answers;
+            std::unique_ptr<quickcue::SongWindow> w;
+            if (c.window == Window::kAdd) {
+                auto add = std::make_unique<AddSongWindow>(outsiders, files);
+                add->编辑框_全称->setText(QString::fromStdString(own));
+                add->编辑框_简称->setText(QStringLiteral("上课"));
+                w = std::move(add);
+            } else {
+                auto edit = std::make_unique<EditSongWindow>(outsiders, files);
+                if (edit->超级列表框1->topLevelItemCount() == 0) return std::string("no list");
+                edit->超级列表框1->setCurrentItem(edit->超级列表框1->topLevelItem(0));
+                edit->编辑框_简称->setText(QStringLiteral("上课"));
+                if (!databaseRefuses) edit->编辑框_全称->setText(QString::fromStdString(own));
+                w = std::move(edit);
+            }
+            w->show();
+            answers.press();
+            if (auto* add = qobject_cast<AddSongWindow*>(w.get())) add->按钮_确定添加->click();
+            if (auto* edit = qobject_cast<EditSongWindow*>(w.get())) edit->按钮_确定修改->click();
+            const QString expected =
+                QString::fromStdString(platform::PermissionAdvice(refused.string()));
+            const QString message = answers.messages().value(0);
+            return std::string(message == expected ? "told" : "told otherwise: ") +
+                   (message == expected ? "" : message.toStdString());
+        });
+
+        for (const fs::path& open : {data / "music", data / "mdb.mdb"})
+            fs::permissions(open, kOpenFolder);
+        ASSERT_TRUE(shown.has_value()) << "the outsider's window did not finish";
+        EXPECT_EQ(*shown, "told");
+        EXPECT_EQ(storedClips(), (std::vector<ClipRow>{{1, "bell.mp3", "铃"}}));
+        EXPECT_EQ(FilesIn(data / "music"), std::vector<std::string>{"bell.mp3"});
+    }
+}
+
+TEST_F(SongWindowTest, CancellingTheFirstChoiceClosesTheAddWindow) {
+    // A home folder of the test's own: the dialog opens in its documents folder, and in the home
+    // folder itself when the documents folder the desktop names does not exist (never in the
+    // program folder, the player's working directory).
+    const fs::path home = run / "home";
+    const fs::path config = run / "config";
+    const QByteArray oldHome = qgetenv("HOME");
+    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+    const fs::path oldWorkingDirectory = fs::current_path();
+    fs::current_path(folder());
+    struct Case {
+        const char* label;
+        const char* userDirs;  // the desktop's user-dirs.dirs, if any
+        fs::path documents;    // made before the window opens, if not empty
+        fs::path opensIn;
+    };
+    const Case cases[] = {
+        {"the usual documents folder", nullptr, home / "Documents", home / "Documents"},
+        {"a documents folder of the desktop's", "XDG_DOCUMENTS_DIR=\"$HOME/学校/文档\"\n",
+         home / "学校" / "文档", home / "学校" / "文档"},
+        {"the desktop's documents folder is missing",
+         "XDG_DOCUMENTS_DIR=\"$HOME/学校/文档\"\n",
+         {},
+         home},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        fs::remove_all(home);
+        fs::remove_all(config);
+        fs::create_directories(home);
+        if (!c.documents.empty()) fs::create_directories(c.documents);
+        if (c.userDirs) {
+            fs::create_directories(config);
+            std::ofstream(config / "user-dirs.dirs") << c.userDirs;
+        }
+        qputenv("HOME", QByteArray::fromStdString(home.string()));
+        qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(config.string()));
+
+        library({}, {});
+        PlayerProgram program(folder().string(), CapturingOutput(capture));
+        program.start();
+        QString objectName;
+        QStringList filters;
+        QString directory;
+        ModalAnswers answers;
+        answers.on<QFileDialog>([&](QFileDialog* dialog) {
+            objectName = dialog->objectName();
+            filters = dialog->nameFilters();
+            directory = dialog->directory().absolutePath();
+            dialog->reject();
+        });
+        // Returns once the dialog is cancelled: the add window never stays open.
+        program.window()->按钮_添加歌曲->click();
+        answers.waitUntilAnswered();
+
+        EXPECT_EQ(objectName, QStringLiteral("通用对话框1"));
+        EXPECT_EQ(filters, QStringList{QStringLiteral("mp3（*.mp3） (*.mp3)")});
+        EXPECT_EQ(directory, QString::fromStdString(c.opensIn.string()));
+        EXPECT_EQ(fs::current_path(), folder());
+        EXPECT_TRUE(storedClips().empty());
+        EXPECT_TRUE(FilesIn(folder() / "music").empty());
+    }
+    fs::current_path(oldWorkingDirectory);
     qputenv("HOME", oldHome);
-    if (!oldConfig.isNull()) qputenv("XDG_CONFIG_HOME", oldConfig);
-    EXPECT_EQ(cancel.answered(), 1);
-    EXPECT_EQ(shown.answered(), 0);
-    EXPECT_EQ(objectName, QStringLiteral("通用对话框1"));
-    EXPECT_EQ(filters, QStringList{QStringLiteral("mp3（*.mp3） (*.mp3)")});
-    EXPECT_EQ(directory, QString::fromStdString((home / "Documents").string()));
-    EXPECT_EQ(fs::current_path(), workingDirectory);
-    EXPECT_TRUE(storedClips().empty());
-    EXPECT_TRUE(FilesIn(folder() / "music").empty());
+    if (oldConfig.isNull()) {
+        qunsetenv("XDG_CONFIG_HOME");
+    } else {
+        qputenv("XDG_CONFIG_HOME", oldConfig);
+    }
 }
 
 TEST_F(SongWindowTest, AddKeepsTheFirstFileWhenTheSecondChoiceIsCancelled) {
@@ -173,34 +353,31 @@ TEST_F(SongWindowTest, AddKeepsTheFirstFileWhenTheSecondChoiceIsCancelled) {
     library({}, {{"class", "bell.mp3"}});
     const std::string bell = ownFile("bell", "bell.mp3");
     AddSongWindow w(db, files);
-    {
-        auto choose = Choose(bell);
-        ASSERT_TRUE(w.chooseMusic());
-    }
+    ModalAnswers answers;
+    answers.chooseFile(bell);
+    ASSERT_TRUE(w.chooseMusic());
     w.show();
     EXPECT_EQ(w.编辑框_全称->text().toStdString(), bell);
     EXPECT_EQ(w.标签_调用时的名称->text(), QStringLiteral("bell.mp3"));
     EXPECT_EQ(w.focusWidget(), w.编辑框_简称);
 
     QStringList offered;
-    {
-        FileDialogAnswer cancel([&](QFileDialog* dialog) {
-            offered = dialog->selectedFiles();
-            dialog->reject();
-        });
-        w.按钮_重新选择音乐->click();
-        EXPECT_EQ(cancel.answered(), 1);
-    }
+    answers.on<QFileDialog>([&](QFileDialog* dialog) {
+        offered = dialog->selectedFiles();
+        dialog->reject();
+    });
+    w.按钮_重新选择音乐->click();
+    EXPECT_TRUE(answers.allAnswered());
     EXPECT_EQ(offered, QStringList{QString::fromStdString(bell)});  // opened at the first file
     EXPECT_EQ(w.编辑框_全称->text().toStdString(), bell);
     EXPECT_EQ(w.标签_调用时的名称->text(), QStringLiteral("bell.mp3"));
     EXPECT_TRUE(w.isVisible());
 
     w.编辑框_简称->setText(QStringLiteral("上课"));
-    MessageRecorder messages;
+    answers.press();
     w.按钮_确定添加->click();
-    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("添加成功!")});
-    EXPECT_EQ(messages.titles(), QStringList{QStringLiteral("信息：")});
+    EXPECT_EQ(answers.messages(), QStringList{QStringLiteral("添加成功!")});
+    EXPECT_EQ(answers.titles(), QStringList{QStringLiteral("信息：")});
     EXPECT_EQ(storedClips(), (std::vector<ClipRow>{{1, "bell.mp3", "上课"}}));
     EXPECT_EQ(FileBytes(music("bell.mp3")), FileBytes(bell));
     EXPECT_TRUE(w.编辑框_全称->text().isEmpty());
@@ -224,9 +401,10 @@ TEST_F(SongWindowTest, BlankShortNamesAreRefusedAndBlanksAroundANameKept) {
         w.编辑框_全称->setText(*c.fullName ? QString::fromStdString(bell) : QString());
         w.编辑框_简称->setText(QString::fromUtf8(c.shortName));
         w.按钮_销毁->setFocus();
-        MessageRecorder messages;
+        ModalAnswers messages;
+        messages.press();
         w.按钮_确定添加->click();
-        EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("还有内容没填写!")});
+        EXPECT_EQ(messages.messages(), QStringList{QStringLiteral("还有内容没填写!")});
         EXPECT_TRUE(w.编辑框_简称->text().isEmpty());
         EXPECT_EQ(w.focusWidget(), w.编辑框_简称);
         EXPECT_TRUE(storedClips().empty());
@@ -234,9 +412,10 @@ TEST_F(SongWindowTest, BlankShortNamesAreRefusedAndBlanksAroundANameKept) {
 
     w.编辑框_全称->setText(QString::fromStdString(bell));
     w.编辑框_简称->setText(QStringLiteral(" 上课　"));
-    MessageRecorder messages;
+    ModalAnswers messages;
+    messages.press();
     w.按钮_确定添加->click();
-    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("添加成功!")});
+    EXPECT_EQ(messages.messages(), QStringList{QStringLiteral("添加成功!")});
     EXPECT_EQ(storedClips(), (std::vector<ClipRow>{{1, "bell.mp3", " 上课　"}}));
 }
 
@@ -284,10 +463,11 @@ TEST_F(SongWindowTest, NamesThatWouldLeaveTheMusicFolderAreNotStored) {
         SCOPED_TRACE(std::string("add ") + fullName);
         add.编辑框_全称->setText(QString::fromUtf8(fullName));
         add.编辑框_简称->setText(QStringLiteral("外"));
-        MessageRecorder messages;
+        ModalAnswers messages;
+        messages.press();
         add.按钮_确定添加->click();
-        ASSERT_EQ(messages.texts().size(), 1);
-        EXPECT_TRUE(messages.texts()[0].contains(QStringLiteral("不能放进音乐文件夹")));
+        ASSERT_EQ(messages.messages().size(), 1);
+        EXPECT_TRUE(messages.messages()[0].contains(QStringLiteral("不能放进音乐文件夹")));
         EXPECT_EQ(add.编辑框_全称->text(), QString::fromUtf8(fullName));  // the texts stay
     }
 
@@ -298,10 +478,11 @@ TEST_F(SongWindowTest, NamesThatWouldLeaveTheMusicFolderAreNotStored) {
         edit.超级列表框1->setCurrentItem(nullptr);
         edit.超级列表框1->setCurrentItem(edit.超级列表框1->topLevelItem(0));
         edit.编辑框_全称->setText(QString::fromUtf8(fullName));
-        MessageRecorder messages;
+        ModalAnswers messages;
+        messages.press();
         edit.按钮_确定修改->click();
-        ASSERT_EQ(messages.texts().size(), 1);
-        EXPECT_TRUE(messages.texts()[0].contains(QStringLiteral("不能放进音乐文件夹")));
+        ASSERT_EQ(messages.messages().size(), 1);
+        EXPECT_TRUE(messages.messages()[0].contains(QStringLiteral("不能放进音乐文件夹")));
         EXPECT_TRUE(edit.isVisible());
     }
     EXPECT_EQ(storedClips(), (std::vector<ClipRow>{{1, "bell.mp3", "上课"}}));
@@ -325,9 +506,10 @@ TEST_F(SongWindowTest, EditWithoutAChosenRowSaysSo) {
     EXPECT_EQ(w.超级列表框1->currentItem(), nullptr);
     EXPECT_EQ(w.selectedRecord(), 0);
 
-    MessageRecorder messages;
+    ModalAnswers messages;
+    messages.press();
     w.按钮_确定修改->click();
-    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("你还没有选择要修改的记录.")});
+    EXPECT_EQ(messages.messages(), QStringList{QStringLiteral("你还没有选择要修改的记录.")});
     EXPECT_TRUE(w.isVisible());
     EXPECT_EQ(storedClips(),
               (std::vector<ClipRow>{{1, "bell.mp3", "上课"}, {2, "class.mp3", "下课"}}));
@@ -340,8 +522,8 @@ TEST_F(SongWindowTest, ChangingOnlyTheShortNameKeepsTheFileAndRebuildsThePlayer)
     program.start();
     QPointer<PlayerWindow> old = program.window();
 
-    MessageRecorder messages;
-    ModalAnswer<EditSongWindow> edit([&](EditSongWindow* w) {
+    ModalAnswers answers;
+    answers.on<EditSongWindow>([&](EditSongWindow* w) {
         QTreeWidget* list = w->超级列表框1;
         EXPECT_EQ(list->geometry(), QRect(376, 8, 344, 208));
         EXPECT_EQ(list->headerItem()->text(1), QStringLiteral("歌曲文件名"));
@@ -361,10 +543,11 @@ TEST_F(SongWindowTest, ChangingOnlyTheShortNameKeepsTheFileAndRebuildsThePlayer)
         w->编辑框_简称->setText(QStringLiteral("铃声"));
         w->按钮_确定修改->click();
     });
+    answers.press();
     program.window()->按钮_修改歌曲->click();
 
-    EXPECT_EQ(edit.answered(), 1);
-    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("只修改了按钮名称,没修改音乐文件！")});
+    EXPECT_TRUE(answers.allAnswered());
+    EXPECT_EQ(answers.messages(), QStringList{QStringLiteral("只修改了按钮名称,没修改音乐文件！")});
     EXPECT_EQ(storedClips(),
               (std::vector<ClipRow>{{1, "bell.mp3", "铃声"}, {2, "class.mp3", "下课"}}));
     EXPECT_EQ(FileBytes(music("bell.mp3")), FileBytes(TonePath("bell")));
@@ -437,15 +620,14 @@ TEST_F(SongWindowTest, ChoosingANewFileReplacesTheOldOneInTheMusicFolder) {
         EditSongWindow w(db, files);
         w.show();
         w.超级列表框1->setCurrentItem(w.超级列表框1->topLevelItem(0));
-        {
-            auto choose = Choose(chosen);
-            w.按钮_重新选择音乐->click();
-        }
+        ModalAnswers answers;
+        answers.chooseFile(chosen);
+        w.按钮_重新选择音乐->click();
         EXPECT_EQ(w.编辑框_全称->text().toStdString(), chosen);
-        MessageRecorder messages;
+        answers.press();
         w.按钮_确定修改->click();
 
-        EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("修改成功!")});
+        EXPECT_EQ(answers.messages(), QStringList{QStringLiteral("修改成功!")});
         EXPECT_TRUE(w.changed());
         EXPECT_FALSE(w.isVisible());
         EXPECT_EQ(w.selectedRecord(), 0);
@@ -464,19 +646,18 @@ TEST_F(SongWindowTest, AFailedChangeSaysSoAndKeepsTheWindow) {
     EditSongWindow w(db, files);
     w.show();
     w.超级列表框1->setCurrentItem(w.超级列表框1->topLevelItem(0));
-    {
-        auto choose = Choose(ownFile("class", "class.mp3"));
-        w.按钮_重新选择音乐->click();
-    }
+    ModalAnswers answers;
+    answers.chooseFile(ownFile("class", "class.mp3"));
+    w.按钮_重新选择音乐->click();
     // Another program removed the row meanwhile.
     sqlite3* other = nullptr;
     ASSERT_EQ(sqlite3_open(files.database().c_str(), &other), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(other, "delete from 表1", nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(other);
 
-    MessageRecorder messages;
+    answers.press();
     w.按钮_确定修改->click();
-    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("修改失败!")});
+    EXPECT_EQ(answers.messages(), QStringList{QStringLiteral("修改失败!")});
     EXPECT_TRUE(w.isVisible());
     EXPECT_FALSE(w.changed());
     EXPECT_EQ(w.标签_调用时的名称->text(), QStringLiteral("class.mp3"));
