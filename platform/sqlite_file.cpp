@@ -72,8 +72,9 @@ SqliteHandle OpenForReading(const std::string& path) {
         db && ReadSchema(db.get()) == SQLITE_OK)
         return db;
     // Neither: no connection writes the file now, and a WAL database with no WAL file holds all
-    // its content in the file itself, which can then be read as it is, without locks.
-    if (Exists(path + "-wal")) return nullptr;
+    // its content in the file itself, which can then be read as it is, without locks. Content
+    // left in a WAL or a rollback journal would be missed: then the file is not read.
+    if (Exists(path + "-wal") || Exists(path + "-journal")) return nullptr;
     SqliteHandle db =
         Connect(FileUri(path) + "?immutable=1", SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
     if (db && ReadSchema(db.get()) == SQLITE_OK) return db;
