@@ -138,10 +138,12 @@ PassView ScheduleTick::run(bool sunny, std::string_view clockText) {
     const std::int32_t now = store::LeadingInteger(WithoutColons(clockText));
     const std::int32_t nowSeconds = HhmmssToSeconds(now);
     // The date of now: the clock text is the previous firing's, so just after midnight it is
-    // yesterday's.
+    // yesterday's (and after a clock set back over midnight, tomorrow's).
     const std::int32_t clockSeconds = clockNow.hour * 3600 + clockNow.minute * 60 + clockNow.second;
-    const int nowDay =
-        DayNumber(clockNow) - (nowSeconds - clockSeconds > kSecondsPerDay / 2 ? 1 : 0);
+    const std::int32_t textAhead = nowSeconds - clockSeconds;
+    const int nowDay = DayNumber(clockNow) + (textAhead > kSecondsPerDay / 2    ? -1
+                                              : textAhead < -kSecondsPerDay / 2 ? 1
+                                                                                : 0);
     // A pass that could not read the list (database locked or gone) leaves the handled seconds
     // where they were: once it reads again, what fell due meanwhile plays, up to 60 seconds late.
     const int span = listRead ? dueSpan(nowSeconds) : 0;

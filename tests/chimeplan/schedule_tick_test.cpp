@@ -268,7 +268,8 @@ struct ClockStep {
     int runMs;                  // passes before the step
     int stepDay, stepHhmmss;    // the clock after the step
     int afterMs;                // passes after it
-    std::size_t plays;
+    std::size_t playsBefore;    // plays before the step
+    std::size_t plays;          // plays in all
     friend void PrintTo(const ClockStep& c, std::ostream* out) { *out << c.label; }
 };
 
@@ -281,7 +282,7 @@ TEST_P(ClockSetBack, PlaysAnEventOncePerDate) {
               c.startHhmmss % 100, 300);
     tick.resume();
     runFor(c.runMs);
-    ASSERT_EQ(player.plays().size(), 1u) << "before the step";
+    ASSERT_EQ(player.plays().size(), c.playsBefore) << "before the step";
     clock.set(2026, 12, c.stepDay, c.stepHhmmss / 10000, c.stepHhmmss / 100 % 100,
               c.stepHhmmss % 100, 300);
     runFor(c.afterMs);
@@ -290,12 +291,15 @@ TEST_P(ClockSetBack, PlaysAnEventOncePerDate) {
 
 INSTANTIATE_TEST_SUITE_P(
     SchedulePass, ClockSetBack,
-    ::testing::Values(ClockStep{"ThreeSecondsJustAfterTheBell", 80000, 16, 75958, 4000, 16, 75958,
-                                10000, 1},
-                      ClockStep{"TwoMinutes", 80000, 16, 75958, 4000, 16, 75800, 130000, 1},
-                      ClockStep{"AnHour", 80000, 16, 75958, 4000, 16, 70000, 3660000, 1},
-                      ClockStep{"AcrossMidnight", 235959, 16, 235957, 4000, 16, 235950, 15000, 1},
-                      ClockStep{"ToTheNextDate", 80000, 16, 75958, 4000, 17, 75958, 10000, 2}),
+    ::testing::Values(
+        ClockStep{"ThreeSecondsJustAfterTheBell", 80000, 16, 75958, 4000, 16, 75958, 10000, 1, 1},
+        ClockStep{"TwoMinutes", 80000, 16, 75958, 4000, 16, 75800, 130000, 1, 1},
+        ClockStep{"AnHour", 80000, 16, 75958, 4000, 16, 70000, 3660000, 1, 1},
+        ClockStep{"AcrossMidnight", 235959, 16, 235957, 4000, 16, 235950, 15000, 1, 1},
+        // The pass after the step still works with the clock text of 00:00:02 on the 17th.
+        ClockStep{"AcrossMidnightAsTheBellFallsDue", 2, 16, 235959, 2700, 16, 235950, 20000, 0,
+                  1},
+        ClockStep{"ToTheNextDate", 80000, 16, 75958, 4000, 17, 75958, 10000, 1, 2}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(SchedulePass, SeasonWithAnApostropheListsItsEvents) {
