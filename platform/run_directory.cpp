@@ -42,15 +42,20 @@ const std::string& RunDirectory() {
 }
 
 void SetRunDirectory(std::string directory) {
-    while (directory.size() > 1 && (directory.back() == '/' || directory.back() == '\\'))
+    // Only "/" separates folders here; a "\\" is part of a folder's name.
+    while (directory.size() > 1 && directory.back() == '/')
         directory.pop_back();
     ::setenv(kRunDirectoryVariable, directory.c_str(), 1);
 }
 
 bool EnterRunDirectory() { return ::chdir(RunDirectory().c_str()) == 0; }
 
-std::string NativePath(std::string_view path) {
-    std::string native(path);
+namespace {
+
+// The programs' notation of a relative part: "\" becomes "/", a ".dll" ending ".so" and an
+// ".exe" ending is dropped.
+std::string NativeRelativePart(std::string_view part) {
+    std::string native(part);
     std::replace(native.begin(), native.end(), '\\', '/');
     if (EndsWithNoCase(native, ".dll"))
         native.replace(native.size() - 4, 4, ".so");
@@ -59,12 +64,31 @@ std::string NativePath(std::string_view path) {
     return native;
 }
 
+// The length of the run directory at the start of `path` (followed by a separator or the end),
+// 0 when the path does not start with it.
+std::size_t RunDirectoryPrefix(std::string_view path) {
+    const std::string& directory = RunDirectory();
+    if (directory.empty() || path.substr(0, directory.size()) != directory) return 0;
+    if (path.size() > directory.size() && path[directory.size()] != '\\' &&
+        path[directory.size()] != '/')
+        return 0;
+    return directory.size();
+}
+
+}  // namespace
+
+std::string NativePath(std::string_view path) {
+    // The run directory is a native path already and may hold any character a folder name can,
+    // "\" included: only what the programs appended to it is in their notation.
+    const std::size_t kept = RunDirectoryPrefix(path);
+    return std::string(path.substr(0, kept)) + NativeRelativePart(path.substr(kept));
+}
+
 std::string RunPath(std::string_view relativePath) {
-    std::string joined = RunDirectory();
-    if (relativePath.empty() || (relativePath.front() != '\\' && relativePath.front() != '/'))
-        joined += '\\';
-    joined += relativePath;
-    return NativePath(joined);
+    while (!relativePath.empty() && (relativePath.front() == '\\' || relativePath.front() == '/'))
+        relativePath.remove_prefix(1);
+    const std::string& directory = RunDirectory();
+    return directory + (directory == "/" ? "" : "/") + NativeRelativePart(relativePath);
 }
 
 }  // namespace platform

@@ -25,11 +25,13 @@ inline constexpr const char* kRunDirectoryVariable = "CHIMEPLAN_RUN_DIRECTORY";
 bool EnterRunDirectory();
 
 // A path in the programs' own notation made native: "\" becomes "/", a ".dll" ending becomes
-// ".so" and an ".exe" ending is dropped. Nothing else changes, so R + "\db\x.mdb" gives the
-// native path of that file.
+// ".so" and an ".exe" ending is dropped. A path that starts with the run directory keeps that
+// part as it is (a folder name may hold "\" or ";"), so R + "\db\x.mdb" gives the native path of
+// that file whatever R holds.
 std::string NativePath(std::string_view path);
 
-// R + path, made native: RunPath("\setup\pz.ini") is the settings file of this run directory.
+// R + path, the path made native and R kept as it is: RunPath("\setup\pz.ini") is the settings
+// file of this run directory.
 std::string RunPath(std::string_view relativePath);
 
 }  // namespace platform

@@ -25,7 +25,20 @@ inline constexpr int kBusyTimeoutMs = 5000;
 // Opens an existing database file for reading and writing, in WAL mode and with the busy
 // timeout, so the scheduler's reads and the editor's writes on other connections do not fail
 // on a lock. A missing file is not created; a missing, unreadable or damaged file gives null.
+//
+// An account that may read the file but not write it (or not create the WAL files in its
+// folder) gets a read-only connection instead: it reads what the others committed, and every
+// write on it fails with SQLITE_READONLY. When no WAL file exists and none can be made, that
+// connection reads the file as an unchanging snapshot (see IsSnapshot).
 SqliteHandle OpenDatabaseFile(const std::string& path);
+
+// True when the connection cannot write (opened read-only).
+bool IsReadOnly(sqlite3* db);
+
+// True when the connection reads the file as it was when opened, without locks, and does not see
+// later changes: a read-only connection to a WAL database whose WAL files neither exist nor can be
+// made. Open it again to read the file's current content.
+bool IsSnapshot(sqlite3* db);
 
 // Which file a path leads to: its device and inode. Nullopt when nothing is there.
 struct FileIdentity {

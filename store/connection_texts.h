@@ -1,6 +1,8 @@
 #pragma once
 // The three connection texts of the schedule database, built exactly as the programs have always
-// built them, and the database file each of them leads to.
+// built them, and the database file each of them leads to. A path holding the separator ";" is
+// quoted as the text's kind quotes values (ODBC in braces, OLE DB in double quotes); the texts of
+// other paths are unchanged.
 
 #include <string>
 #include <string_view>

@@ -51,6 +51,8 @@ bool GridDataSource::refresh() {
     pending_.clear();
     rows_.clear();
     columns_.clear();
+    // A read-only snapshot does not see changes: it is opened afresh.
+    if (db_ && platform::IsSnapshot(db_.get())) open();
     if (!db_) return false;
     const std::string sql = WithRowid(query_);
     sqlite3_stmt* raw = nullptr;

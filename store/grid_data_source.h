@@ -41,6 +41,9 @@ public:
     // Runs the current query again.
     bool refresh();
 
+    // True when the account may only read the database: saves and deletes fail.
+    bool isReadOnly() const { return platform::IsReadOnly(db_.get()); }
+
     int rowCount() const { return static_cast<int>(rows_.size()); }
     int columnCount() const { return static_cast<int>(columns_.size()); }
     std::string columnName(int column) const;

@@ -38,7 +38,8 @@ void ScheduleDb::close() {
 bool ScheduleDb::followFile() {
     if (file_.empty()) return false;
     const std::optional<platform::FileIdentity> now = platform::IdentityOfFile(file_);
-    if (db_ && now && now == identity_) return true;
+    // A snapshot does not see changes: it is opened afresh for every query.
+    if (db_ && now && now == identity_ && !platform::IsSnapshot(db_.get())) return true;
     platform::CloseWithoutCheckpoint(db_);
     identity_.reset();
     if (!now) return false;

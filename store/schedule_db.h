@@ -29,10 +29,13 @@ public:
 
     // Keeps the connection on the file its path leads to now. A file deleted since the open
     // closes the connection (a deleted file would otherwise go on being read); a file that
-    // appeared or replaced it is opened. True when the connection is open afterwards. Nothing
-    // happens after close(). Record sets call it before every query.
+    // appeared or replaced it is opened, and so is a read-only snapshot each time (it would not
+    // see changes). True when the connection is open afterwards. Nothing happens after close().
+    // Record sets call it before every query.
     bool followFile();
     bool isOpen() const { return db_ != nullptr; }
+    // True when the account may only read the file (the connection is read-only).
+    bool isReadOnly() const { return platform::IsReadOnly(db_.get()); }
     sqlite3* handle() const { return db_.get(); }
     const std::string& connectionText() const { return connectionText_; }
 

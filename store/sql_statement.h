@@ -41,6 +41,8 @@ public:
 
     void close();
     bool isOpen() const { return db_ != nullptr; }
+    // True when the account may only read the database: every write fails with SQLITE_READONLY.
+    bool isReadOnly() const { return platform::IsReadOnly(db_.get()); }
     const std::string& connectionText() const { return connectionText_; }
     const std::string& lastError() const { return lastError_; }
 

@@ -20,7 +20,7 @@ QPixmap MainBackground(QSize size) {
 
     // Five faint staff lines behind the credit line and the status panel.
     p.setPen(QPen(QColor(0x9d, 0xbc, 0xd8, 110), 1.2));
-    const int top = size.height() * 62 / 313;
+    const int top = 62;
     for (int i = 0; i < 5; ++i) {
         QPainterPath line;
         const double y = top + i * 14.0;
@@ -30,7 +30,7 @@ QPixmap MainBackground(QSize size) {
     }
 
     // A panel under the status texts, left of the command buttons.
-    QRectF panel(136, 198, size.width() * 452 / 637, size.height() * 113 / 313);
+    QRectF panel(136, 198, size.width() - 185, size.height() - 204);
     p.setPen(QPen(QColor(0x8f, 0xb1, 0xd1), 1));
     p.setBrush(QColor(255, 255, 255, 150));
     p.drawRoundedRect(panel, 8, 8);

@@ -37,15 +37,18 @@ void DllBinding::fill() {
         entries_[i] = Entry{kTable[i].first, kTable[i].second, nullptr, nullptr};
 }
 
+std::string DllBinding::nativeLibraryPath(const std::string& libraryPath) {
+    // A path with a drive colon is taken as it is; any other lies below the run directory.
+    if (libraryPath.find(':') != std::string::npos) return platform::NativePath(libraryPath);
+    return platform::RunPath(libraryPath);
+}
+
 platform::LibraryHandle DllBinding::load(const std::string& libraryPath) {
     ++loadAttempts_;
-    // A path with a drive colon is taken as it is; any other is looked for in the run directory
-    // first, then the platform's own way (the current directory is the run directory).
-    if (libraryPath.find(':') != std::string::npos)
-        return platform::LoadNativeLibrary(platform::NativePath(libraryPath));
-    if (auto library = platform::LoadNativeLibrary(
-            platform::NativePath(platform::RunDirectory() + "\\" + libraryPath)))
-        return library;
+    // Looked for in the run directory first, then the platform's own way (the current directory
+    // is the run directory).
+    if (auto library = platform::LoadNativeLibrary(nativeLibraryPath(libraryPath))) return library;
+    if (libraryPath.find(':') != std::string::npos) return nullptr;
     return platform::LoadNativeLibrary(platform::NativePath(libraryPath));
 }
 
@@ -56,7 +59,8 @@ void* DllBinding::bind(DllEntry which) {
     void* address = library ? platform::FindExport(library, e.exportName) : nullptr;
     if (!address) {
         platform::FreeNativeLibrary(library);
-        fatal_(e.libraryPath, e.exportName);
+        // The operator is told the file that was really looked for, not the table's notation.
+        fatal_(nativeLibraryPath(e.libraryPath), e.exportName);
         std::exit(-1);  // a fatal handler never returns; make sure of it
     }
     e.library = library;

@@ -3,8 +3,9 @@
 // of the platform. Start-up fills in paths and export names only; each entry is bound at its
 // function's first call and stays bound for the rest of the run, its library never unloaded.
 //
-// A library or export that cannot be bound is fatal: the fatal handler is told the library path
-// and the export, and ends the process (the program's handler shows an error box first).
+// A library or export that cannot be bound is fatal: the fatal handler is told the native path of
+// the library file looked for (setup/tickdown.so below the run directory) and the export, and
+// ends the process (the program's handler shows an error box first).
 //
 // The libraries use the platform's C calling convention, so a call cannot leave the stack
 // unbalanced; there is nothing to check after a call.
@@ -40,7 +41,7 @@ public:
 
     // Must end the process; it is never expected to return.
     using FatalHandler =
-        std::function<void(const std::string& libraryPath, const std::string& exportName)>;
+        std::function<void(const std::string& libraryFile, const std::string& exportName)>;
 
     DllBinding();
 
@@ -68,6 +69,8 @@ private:
     // The bound address of an entry, binding it at the first call.
     void* bind(DllEntry which);
     platform::LibraryHandle load(const std::string& libraryPath);
+    // The file a table path leads to: below the run directory, made native.
+    static std::string nativeLibraryPath(const std::string& libraryPath);
 
     std::array<Entry, kEntryCount> entries_;
     FatalHandler fatal_;

@@ -21,9 +21,11 @@
 namespace chimeplan {
 namespace {
 
-// The window is laid out for an outer size of 643 x 341 with a classic fixed frame (3 pixels
-// each side, a 22-pixel caption); the places below are client coordinates inside it.
-constexpr QSize kClientSize(637, 313);
+// The window is laid out for an outer size of 643 x 352 with a classic fixed frame (3 pixels
+// each side, a 22-pixel caption); the places below are client coordinates inside it. The bottom
+// row of texts ends at 317 and the 配置 button at 312: the client area reaches 7 pixels further,
+// so nothing touches the window's edge.
+constexpr QSize kClientSize(637, 324);
 constexpr QPoint kDesignPlace(50, 50);
 
 QString Q(std::string_view text) {
@@ -51,6 +53,8 @@ QLabel* Label(QWidget* parent, const char* name, const QString& text, int x, int
               const QFont& font) {
     auto* label = Place(parent, new QLabel(text), name, x, y, w, h);
     label->setFont(font);
+    // Operator texts (credit line, season, event names) are shown as typed, never as markup.
+    label->setTextFormat(Qt::PlainText);
     return label;
 }
 
@@ -87,6 +91,9 @@ void MainWindow::createControls() {
 
     const QFont regular = PixelFont(16);
     const QFont bold = PixelFont(16, true);
+    // The texts' labels are as tall as the captions': a 16-pixel CJK font needs about 24 pixels
+    // for its line, and a lower label cuts the characters at top and bottom.
+    constexpr int kLine = 24;
 
     透明标签_版权 = Label(this, "透明标签_版权", {}, 96, 8, 448, 48, HeiFont(24));
     图片框1 = Place(this, new QLabel, "图片框1", 576, 0, 56, 56);
@@ -94,33 +101,35 @@ void MainWindow::createControls() {
     图片框1->setAlignment(Qt::AlignCenter);
 
     透明标签2 = Label(this, "透明标签2", QStringLiteral("当前时间:"), 188, 207, 91, 24, bold);
-    透明标签_现行时间 = Label(this, "透明标签_现行时间", {}, 285, 207, 78, 16, regular);
+    透明标签_现行时间 = Label(this, "透明标签_现行时间", {}, 285, 207, 78, kLine, regular);
     透明标签_当前时令 =
-        Label(this, "透明标签_当前时令", QStringLiteral("时令："), 375, 207, 208, 16, bold);
+        Label(this, "透明标签_当前时令", QStringLiteral("时令："), 375, 207, 208, kLine, bold);
     透明标签4 = Label(this, "透明标签4", QStringLiteral("系统星期:"), 188, 234, 91, 24, bold);
-    透明标签_系统星期 = Label(this, "透明标签_系统星期", {}, 285, 236, 78, 16, regular);
-    透明标签_运行状态 = Label(this, "透明标签_运行状态", QStringLiteral("状态：正在运行"), 374,
-                              237, 121, 16, bold);
+    透明标签_系统星期 = Label(this, "透明标签_系统星期", {}, 285, 236, 78, kLine, regular);
+    透明标签_运行状态 = Label(this, "透明标签_运行状态", QStringLiteral("状态：正在运行"), 374, 237,
+                              121, kLine, bold);
     透明标签1 = Label(this, "透明标签1", QStringLiteral("当前设置星期:"), 148, 262, 131, 24, bold);
-    透明标签_当前设置星期 = Label(this, "透明标签_当前设置星期", {}, 285, 265, 78, 16, regular);
-    透明标签_运行模式 = Label(this, "透明标签_运行模式", QStringLiteral("模式：正常模式"), 374,
-                              265, 121, 16, bold);
+    透明标签_当前设置星期 = Label(this, "透明标签_当前设置星期", {}, 285, 265, 78, kLine, regular);
+    透明标签_运行模式 = Label(this, "透明标签_运行模式", QStringLiteral("模式：正常模式"), 374, 265,
+                              121, kLine, bold);
 
-    单选框_晴天 = Place(this, new QRadioButton(QStringLiteral("晴天")), "单选框_晴天", 494, 263,
-                        48, 24);
-    单选框_雨天 = Place(this, new QRadioButton(QStringLiteral("雨天")), "单选框_雨天", 542, 263,
-                        46, 24);
+    单选框_晴天 =
+        Place(this, new QRadioButton(QStringLiteral("晴天")), "单选框_晴天", 494, 263, 48, 24);
+    单选框_雨天 =
+        Place(this, new QRadioButton(QStringLiteral("雨天")), "单选框_雨天", 542, 263, 46, 24);
     // One group: exactly one of the two is checked. The pass reads them; they have no handler.
     modeGroup_ = new QButtonGroup(this);
     modeGroup_->addButton(单选框_晴天);
     modeGroup_->addButton(单选框_雨天);
 
-    透明标签3 = Label(this, "透明标签3", QStringLiteral("下一事件倒计时:"), 148, 290, 131, 24, bold);
-    透明标签_倒计时 = Label(this, "透明标签_倒计时", {}, 285, 293, 141, 16, regular);
-    透明标签_下一事件名 = Label(this, "透明标签_下一事件名", {}, 436, 293, 124, 18, regular);
+    透明标签3 =
+        Label(this, "透明标签3", QStringLiteral("下一事件倒计时:"), 148, 290, 131, 24, bold);
+    // Wide enough for the longest countdown, 23小时59分钟59秒, with room to the next label.
+    透明标签_倒计时 = Label(this, "透明标签_倒计时", {}, 285, 293, 148, kLine, regular);
+    透明标签_下一事件名 = Label(this, "透明标签_下一事件名", {}, 436, 293, 124, kLine, regular);
 
-    超级按钮3 = Place(this, new QPushButton(QStringLiteral("临时\n播放")), "超级按钮3", 591, 206,
-                      42, 34);
+    超级按钮3 =
+        Place(this, new QPushButton(QStringLiteral("临时\n播放")), "超级按钮3", 591, 206, 42, 34);
     超级按钮3->setFont(PixelFont(12));
     超级按钮2 = Place(this, new QPushButton(QStringLiteral("暂停")), "超级按钮2", 591, 242, 42, 34);
     超级按钮2->setFont(PixelFont(19));

@@ -7,7 +7,9 @@
 #include "store/sql_texts.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <random>
 
@@ -24,6 +26,14 @@ std::int32_t TruncatedProduct(double a, double b) {
     const double product = std::trunc(a * b);
     return static_cast<std::int32_t>(std::clamp<double>(
         product, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+}
+
+// Days since 1970-01-01 of the clock's date.
+int DayNumber(const platform::LocalDateTime& t) {
+    using namespace std::chrono;
+    const year_month_day date{year(t.year), month(static_cast<unsigned>(t.month)),
+                              day(static_cast<unsigned>(t.day))};
+    return static_cast<int>(sys_days(date).time_since_epoch().count());
 }
 
 std::string WithoutColons(std::string_view text) {
@@ -59,6 +69,19 @@ int ScheduleTick::dueSpan(std::int32_t nowSeconds) {
     lastNowSeconds_ = nowSeconds;
     if (ahead > kSecondsPerDay / 2) return 0;  // the clock was set back: follow it, play nothing
     return std::min(ahead, kMaxLatenessSeconds);
+}
+
+bool ScheduleTick::handledBefore(int day, std::int32_t seconds) const {
+    const auto found = handled_.find(day);
+    return found != handled_.end() && found->second.count(seconds) != 0;
+}
+
+void ScheduleTick::recordHandled(int today, const std::vector<std::pair<int, std::int32_t>>& due) {
+    for (const auto& [day, seconds] : due)
+        handled_[day].insert(seconds);
+    // Dates far from today can no longer come round by a clock step; they are let go.
+    for (auto it = handled_.begin(); it != handled_.end();)
+        it = std::abs(it->first - today) > kHandledDaysKept ? handled_.erase(it) : std::next(it);
 }
 
 bool ScheduleTick::playRainPiece(int times) {
@@ -114,6 +137,13 @@ PassView ScheduleTick::run(bool sunny, std::string_view clockText) {
     const bool listRead = events_.open(state_.ListQuery);
     const std::int32_t now = store::LeadingInteger(WithoutColons(clockText));
     const std::int32_t nowSeconds = HhmmssToSeconds(now);
+    // The date of now: the clock text is the previous firing's, so just after midnight it is
+    // yesterday's (and after a clock set back over midnight, tomorrow's).
+    const std::int32_t clockSeconds = clockNow.hour * 3600 + clockNow.minute * 60 + clockNow.second;
+    const std::int32_t textAhead = nowSeconds - clockSeconds;
+    const int nowDay = DayNumber(clockNow) + (textAhead > kSecondsPerDay / 2    ? -1
+                                              : textAhead < -kSecondsPerDay / 2 ? 1
+                                                                                : 0);
     // A pass that could not read the list (database locked or gone) leaves the handled seconds
     // where they were: once it reads again, what fell due meanwhile plays, up to 60 seconds late.
     const int span = listRead ? dueSpan(nowSeconds) : 0;
@@ -121,6 +151,7 @@ PassView ScheduleTick::run(bool sunny, std::string_view clockText) {
     std::int32_t next = 0;
     std::string nextName;
     bool nextFound = false;
+    std::vector<std::pair<int, std::int32_t>> dueNow;  // (date, second) of the rows due now
     // The walk goes through every row: after midnight a row of the evening before can still be
     // due, and it comes after the next event in time order.
     for (; !events_.pastLastRow(); events_.moveNext()) {
@@ -128,7 +159,16 @@ PassView ScheduleTick::run(bool sunny, std::string_view clockText) {
         if (!events_.readInteger(kTime, time)) continue;  // no time: never due, never next
         const int late = ((nowSeconds - HhmmssToSeconds(time)) % kSecondsPerDay + kSecondsPerDay) %
                          kSecondsPerDay;
-        if (IsClockTime(time) && late < span) playDueRow(time);
+        if (IsClockTime(time) && late < span) {
+            // A second already handled on its date (the clock was set back over it) plays no
+            // more; rows sharing the second of this pass all play, in list order.
+            const std::int32_t seconds = HhmmssToSeconds(time);
+            const int day = seconds > nowSeconds ? nowDay - 1 : nowDay;
+            if (!handledBefore(day, seconds)) {
+                playDueRow(time);
+                dueNow.emplace_back(day, seconds);
+            }
+        }
         if (!nextFound && now < time) {
             next = time;
             nextName = events_.readText(kName);
@@ -136,8 +176,14 @@ PassView ScheduleTick::run(bool sunny, std::string_view clockText) {
         }
     }
 
+    recordHandled(nowDay, dueNow);
+
     const std::string countdown = binding_.tickdown(HhmmssToSeconds(next), nowSeconds);
-    if (store::LeadingNumber(countdown) < -0.0000001) {
+    view.listReadable = listRead;
+    if (!listRead) {
+        // Not "all done": the operator must know that the list itself is out of reach.
+        view.countdown = kListUnreadable;
+    } else if (store::LeadingNumber(countdown) < -0.0000001) {
         view.countdown = "事件全部完成";
     } else {
         view.countdown = countdown;

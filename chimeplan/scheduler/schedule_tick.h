@@ -9,9 +9,10 @@
 //
 // Each event plays once: a row is due when its time lies after the previous pass's now and at
 // or before this one's, up to 60 seconds late (also when passes in between could not read the
-// list). After start-up and after a pause nothing that fell due earlier plays. A playback is
-// stopped once more than its play length has elapsed since it started, measured on the
-// monotonic tick count, so midnight does not matter.
+// list). After start-up and after a pause nothing that fell due earlier plays. A second handled
+// on a date is kept: a clock set back over it (a time sync stepping backwards) does not play it
+// again that date. A playback is stopped once more than its play length has elapsed since it
+// started, measured on the monotonic tick count, so midnight does not matter.
 
 #include "chimeplan/scheduler/dll_binding.h"
 #include "chimeplan/scheduler/event_player.h"
@@ -20,9 +21,13 @@
 #include "store/schedule_db.h"
 
 #include <cstdint>
+#include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace chimeplan {
 
@@ -30,16 +35,23 @@ namespace chimeplan {
 struct PassView {
     std::string systemWeekday;  // today's weekday from the clock
     std::string modeText;       // "模式：正常模式" or "模式：雨天模式"
-    std::string countdown;      // the countdown text, or "事件全部完成"
+    std::string countdown;      // the countdown text, "事件全部完成" or "事件列表无法读取"
     std::string nextEventName;
     std::string setWeekday;     // ActiveWeekday
     std::string seasonText;     // "时令：" + ActiveSeason
+    bool listReadable = true;   // false when the event list could not be read in this pass
 };
+
+// The countdown text of a pass that could not read the event list (database missing, locked
+// out, damaged or unreadable).
+inline constexpr const char* kListUnreadable = "事件列表无法读取";
 
 class ScheduleTick {
 public:
     // How late a due event may still start.
     static constexpr int kMaxLatenessSeconds = 60;
+    // How many days either side of today the handled seconds are kept.
+    static constexpr int kHandledDaysKept = 7;
 
     ScheduleTick(ProgramState& state, store::RecordSet& events, store::RecordSet& rain,
                  DllBinding& binding, EventPlayer& player, const platform::Clock& clock);
@@ -55,6 +67,9 @@ private:
     // How many seconds before now (exclusive) to now (inclusive) rows are due in this pass.
     int dueSpan(std::int32_t nowSeconds);
     void playDueRow(std::int32_t time);
+    // Whether the second was handled on that date by an earlier pass.
+    bool handledBefore(int day, std::int32_t seconds) const;
+    void recordHandled(int today, const std::vector<std::pair<int, std::int32_t>>& due);
     // Plays a piece picked at random from the rainy-day list; false when the list is empty.
     bool playRainPiece(int times);
 
@@ -70,6 +85,9 @@ private:
     std::optional<std::uint32_t> eventStartTick_;  // when the last due row was handled
     std::uint32_t seedCounter_ = 0;    // grows with every rainy-day pick
     std::uint32_t passTick_ = 0;       // the tick count of the running pass
+    // The seconds handled so far on each date (days since 1970): a clock set back over them
+    // does not play them again.
+    std::map<int, std::set<std::int32_t>> handled_;
 };
 
 }  // namespace chimeplan

@@ -75,19 +75,25 @@ TEST_F(Binding, FindsTheCursorPositionBuiltIn) {
 }
 
 TEST_F(Binding, MissingLibraryOrExportIsFatalAndNamesBoth) {
-    // No tickdown in this run directory: the fatal handler gets the path and the export.
+    // No tickdown in this run directory: the fatal handler gets the file looked for, below the
+    // run directory, and the export.
     try {
         binding.tickdown(1, 0);
         FAIL() << "bound a library that is not there";
     } catch (const BindingFailed& e) {
-        EXPECT_STREQ(e.what(), "setup\\tickdown.dll dll_tickdown");
+        EXPECT_EQ(e.what(), (run / "setup/tickdown.so").string() + " dll_tickdown");
     }
     EXPECT_EQ(binding.entry(DllEntry::Tickdown).address, nullptr);
 
     // A library that exists but lacks the export: the real countdown library under another name.
     std::filesystem::create_symlink(testing_support::BuiltRunDirectory() / "setup" / "tickdown.so",
                                     run / "setup" / "wetday.so");
-    EXPECT_THROW(binding.wetday(), BindingFailed);
+    try {
+        binding.wetday();
+        FAIL() << "bound an export that is not there";
+    } catch (const BindingFailed& e) {
+        EXPECT_EQ(e.what(), (run / "setup/wetday.so").string() + " wetday");
+    }
 }
 
 using BindingDeathTest = Binding;
@@ -99,11 +105,16 @@ TEST_F(BindingDeathTest, FatalBoxEndsTheProcessWithMinusOne) {
             DllBinding real;
             real.fill();
             real.setFatalHandler(&chimeplan::ShowFatalBindingError);
-            testing_support::AnswerNextModal([](QWidget* box) {
-                auto* message = qobject_cast<QMessageBox*>(box);
-                if (!message || !message->text().contains(QStringLiteral("setup\\tickdown.dll")) ||
-                    !message->text().contains(QStringLiteral("dll_tickdown")))
-                    std::_Exit(3);  // the box must name the library and the export
+            // The box names the file really looked for and the export, nothing in the
+            // programs' Windows notation.
+            const QString file = QString::fromStdString((run / "setup/tickdown.so").string());
+            testing_support::ModalAnswers answers;
+            answers.on<QMessageBox>([file](QMessageBox* message) {
+                if (!message->text().contains(file) ||
+                    !message->text().contains(QStringLiteral("dll_tickdown")) ||
+                    message->text().contains(QStringLiteral(".dll")) ||
+                    message->icon() != QMessageBox::Critical)
+                    std::_Exit(3);
                 message->button(QMessageBox::Ok)->click();
             });
             real.tickdown(1, 0);

@@ -12,6 +12,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -115,19 +117,19 @@ TEST_F(MainWindowStart, LaysOutEveryControl) {
     } controls[] = {
         {"透明标签_版权", "", {96, 8, 448, 48}, 24, false},
         {"透明标签2", "当前时间:", {188, 207, 91, 24}, 16, true},
-        {"透明标签_现行时间", "", {285, 207, 78, 16}, 16, false},
-        {"透明标签_当前时令", "时令：", {375, 207, 208, 16}, 16, true},
+        {"透明标签_现行时间", "", {285, 207, 78, 24}, 16, false},
+        {"透明标签_当前时令", "时令：", {375, 207, 208, 24}, 16, true},
         {"透明标签4", "系统星期:", {188, 234, 91, 24}, 16, true},
-        {"透明标签_系统星期", "", {285, 236, 78, 16}, 16, false},
-        {"透明标签_运行状态", "状态：正在运行", {374, 237, 121, 16}, 16, true},
+        {"透明标签_系统星期", "", {285, 236, 78, 24}, 16, false},
+        {"透明标签_运行状态", "状态：正在运行", {374, 237, 121, 24}, 16, true},
         {"透明标签1", "当前设置星期:", {148, 262, 131, 24}, 16, true},
-        {"透明标签_当前设置星期", "星期三", {285, 265, 78, 16}, 16, false},
-        {"透明标签_运行模式", "模式：正常模式", {374, 265, 121, 16}, 16, true},
+        {"透明标签_当前设置星期", "星期三", {285, 265, 78, 24}, 16, false},
+        {"透明标签_运行模式", "模式：正常模式", {374, 265, 121, 24}, 16, true},
         {"单选框_晴天", "晴天", {494, 263, 48, 24}, -1, false},
         {"单选框_雨天", "雨天", {542, 263, 46, 24}, -1, false},
         {"透明标签3", "下一事件倒计时:", {148, 290, 131, 24}, 16, true},
-        {"透明标签_倒计时", "", {285, 293, 141, 16}, 16, false},
-        {"透明标签_下一事件名", "", {436, 293, 124, 18}, 16, false},
+        {"透明标签_倒计时", "", {285, 293, 148, 24}, 16, false},
+        {"透明标签_下一事件名", "", {436, 293, 124, 24}, 16, false},
         {"超级按钮3", "临时\n播放", {591, 206, 42, 34}, 12, false},
         {"超级按钮2", "暂停", {591, 242, 42, 34}, 19, false},
         {"超级按钮1", "配置", {591, 278, 42, 34}, 19, false},
@@ -165,15 +167,118 @@ TEST_F(MainWindowStart, TimerRunsEvery900MsAndSetsTheClock) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return !w->透明标签_现行时间->text().isEmpty(); }, 5000));
     EXPECT_EQ(w->透明标签_现行时间->text(), QStringLiteral("07:59:58"));
     EXPECT_EQ(w->透明标签_系统星期->text(), QStringLiteral("星期三"));
-    // Without a database there is no event: once the clock text is there, all is done.
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return w->透明标签_倒计时->text() == QStringLiteral("事件全部完成"); }, 5000));
-    EXPECT_EQ(w->透明标签_下一事件名->text(), QString());
 }
 
+// Without a readable list the countdown label says so rather than "all done"; once the database
+// is there the window shows the countdown again by itself.
+TEST_F(MainWindowStart, TellsThatTheListCannotBeReadUntilItCan) {
+    run.linkPlugin("tickdown");
+    run.writeFile("setup/pz.ini", Gbk("[当前时令]\r\n时令名=夏令\r\n"));
+    auto w = open();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return w->透明标签_倒计时->text() == QStringLiteral("事件列表无法读取"); }, 5000));
+    EXPECT_EQ(w->透明标签_下一事件名->text(), QString());
+
+    const auto db = run.createScheduleDatabase();
+    {
+        store::SqlStatement sql;
+        ASSERT_TRUE(sql.open(db.string()));
+        ASSERT_TRUE(sql.execute(
+            "insert into 夏令 (事件名,时刻,星期,时令) values ('上课',80000,'星期三','夏令')"));
+    }
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return w->透明标签_下一事件名->text() == QStringLiteral("上课"); }, 5000));
+    EXPECT_EQ(w->透明标签_倒计时->text(), QStringLiteral("2秒"));
+}
+
+// Texts the operator typed (credit line, season, event name) are shown as typed: markup in them
+// is not read as markup.
+TEST_F(MainWindowStart, ShowsOperatorTextsAsTyped) {
+    run.linkPlugin("tickdown");
+    const std::string credit = "<b>育才</b>中学 &amp; <i>音响</i>";
+    const std::string season = "<u>夏令</u>";
+    const std::string name = "<font color=red>上课</font> &lt;";
+    run.writeFile("setup/pz.ini",
+                  Gbk("[当前时令]\r\n时令名=" + season + "\r\n[版权]\r\n名称=" + credit + "\r\n"));
+    const auto db = run.createScheduleDatabase();
+    {
+        store::SqlStatement sql;
+        ASSERT_TRUE(sql.open(db.string()));
+        ASSERT_TRUE(sql.execute("insert into 夏令 (事件名,时刻,星期,时令) values (?,80000,?,?)",
+                                {name, std::string("星期三"), season}));
+    }
+    auto w = open();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return w->透明标签_下一事件名->text() == QString::fromStdString(name); }, 5000));
+    EXPECT_EQ(w->透明标签_版权->text(), QString::fromStdString(credit));
+    EXPECT_EQ(w->透明标签_当前时令->text(),
+              QStringLiteral("时令：") + QString::fromStdString(season));
+    for (QLabel* label : w->findChildren<QLabel*>()) {
+        if (!label->pixmap().isNull()) continue;  // the picture box
+        EXPECT_EQ(label->textFormat(), Qt::PlainText) << label->objectName().toStdString();
+    }
+}
+
+// Each text of the window shows in full inside its control (the longest countdown, a clock
+// text, a weekday), and every control with a text keeps clear of the window's edge.
+TEST_F(MainWindowStart, EveryTextFitsAndKeepsClearOfTheEdge) {
+    run.writeFile("setup/pz.ini", Gbk("[当前时令]\r\n时令名=夏令考试\r\n"));
+    auto w = open();
+    w->show();
+    w->透明标签_倒计时->setText(QStringLiteral("23小时59分钟59秒"));
+    w->透明标签_现行时间->setText(QStringLiteral("23:59:59"));
+    w->透明标签_系统星期->setText(QStringLiteral("星期三"));
+    w->透明标签_下一事件名->setText(QStringLiteral("第八节下课"));
+    constexpr int kMargin = 3;
+    const QRect inside = w->rect().adjusted(kMargin, kMargin, -kMargin, -kMargin);
+    for (QWidget* child : w->findChildren<QWidget*>()) {
+        auto* label = qobject_cast<QLabel*>(child);
+        auto* button = qobject_cast<QAbstractButton*>(child);
+        const QString text = label ? label->text() : button ? button->text() : QString();
+        if (text.isEmpty()) continue;
+        SCOPED_TRACE(child->objectName().toStdString());
+        EXPECT_TRUE(inside.contains(child->geometry()))
+            << "at " << child->geometry().x() << "," << child->geometry().y() << " "
+            << child->geometry().width() << "x" << child->geometry().height() << " in "
+            << w->width() << "x" << w->height();
+        if (label) {
+            // The text's advance across; its ink up and down, where the label draws it: its
+            // line centred in the label's height.
+            const QFontMetrics metrics = label->fontMetrics();
+            EXPECT_LE(metrics.horizontalAdvance(text), label->width()) << text.toStdString();
+            const int baseline = (label->height() - metrics.height()) / 2 + metrics.ascent();
+            const QRect ink = metrics.tightBoundingRect(text).translated(0, baseline);
+            EXPECT_GE(ink.top(), 0) << text.toStdString();
+            EXPECT_LT(ink.bottom(), label->height()) << text.toStdString();
+        }
+        if (auto* radio = qobject_cast<QRadioButton*>(child)) {
+            // The room the style leaves beside the round indicator.
+            QStyleOptionButton option;
+            option.initFrom(radio);
+            option.text = text;
+            const QRect room =
+                radio->style()->subElementRect(QStyle::SE_RadioButtonContents, &option, radio);
+            EXPECT_LE(radio->fontMetrics().horizontalAdvance(text), room.width())
+                << text.toStdString();
+        }
+    }
+}
+
+// Pausing stops what plays; continuing starts no playback, and the passes after it play nothing
+// that fell due during the pause.
 TEST_F(MainWindowStart, PauseStopsThePlaybackAndContinueRunsAgain) {
+    run.linkPlugin("tickdown");
+    run.writeFile("setup/pz.ini", Gbk("[当前时令]\r\n时令名=夏令\r\n"));
+    const auto db = run.createScheduleDatabase();
+    {
+        store::SqlStatement sql;
+        ASSERT_TRUE(sql.open(db.string()));
+        ASSERT_TRUE(sql.execute(
+            "insert into 夏令 (事件名,时刻,星期,时令) values ('暂停中',80000,'星期三','夏令')"));
+    }
     auto w = open();
     auto* timer = w->时钟1;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w->透明标签_现行时间->text().isEmpty(); }, 5000));
     w->超级按钮2->click();
     EXPECT_FALSE(timer->isActive());
     EXPECT_EQ(w->超级按钮2->text(), QStringLiteral("继续"));
@@ -181,13 +286,21 @@ TEST_F(MainWindowStart, PauseStopsThePlaybackAndContinueRunsAgain) {
     ASSERT_FALSE(player.calls.empty());
     EXPECT_FALSE(player.calls.back().play);
 
-    const std::size_t calls = player.calls.size();
+    // The event's second passes while paused.
+    clock.set(2026, 12, 16, 8, 0, 5);
     w->超级按钮2->click();
     EXPECT_TRUE(timer->isActive());
     EXPECT_EQ(timer->interval(), 900);
     EXPECT_EQ(w->超级按钮2->text(), QStringLiteral("暂停"));
     EXPECT_EQ(w->透明标签_运行状态->text(), QStringLiteral("状态：正在运行"));
-    EXPECT_EQ(player.calls.size(), calls);  // continuing restarts nothing
+    // Two passes: the first works with the clock text from before the pause, the second with
+    // the text the first set.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return w->透明标签_现行时间->text() == QStringLiteral("08:00:05"); }, 5000));
+    clock.set(2026, 12, 16, 8, 0, 6);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return w->透明标签_现行时间->text() == QStringLiteral("08:00:06"); }, 5000));
+    EXPECT_TRUE(player.plays().empty());
 }
 
 TEST_F(MainWindowStart, TemporaryPlayStartsThePlayerAndPausesWithoutStopping) {

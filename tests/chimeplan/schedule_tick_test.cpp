@@ -5,6 +5,10 @@
 #include "platform/audio/mp3_player.h"
 #include "tests/chimeplan/schedule_fixture.h"
 
+#include "store/schema.h"
+
+#include <filesystem>
+#include <fstream>
 #include <set>
 
 namespace {
@@ -177,16 +181,126 @@ TEST_F(SchedulePass, NoEventsAtMidnightLeavesBothLabelsEmpty) {
     EXPECT_EQ(view.nextEventName, "");
 }
 
-TEST_F(SchedulePass, AListThatCannotBeReadShowsAllDone) {
+// A list that cannot be read is told as such, not as "all done": the database missing, damaged,
+// or a query it refuses. Once it can be read again, the countdown and the events come back.
+enum class ListFault { Missing, Damaged, QueryRefused };
+
+class UnreadableList : public SchedulePass, public ::testing::WithParamInterface<ListFault> {
+protected:
+    void removeDatabase() {
+        sql.close();
+        for (const char* suffix : {"", "-wal", "-shm"})
+            std::filesystem::remove(databasePath + suffix);
+    }
+    void cause() {
+        switch (GetParam()) {
+            case ListFault::Missing:
+                removeDatabase();
+                break;
+            case ListFault::Damaged:
+                removeDatabase();
+                std::ofstream(databasePath) << std::string(8192, 'x');
+                break;
+            case ListFault::QueryRefused:
+                state.ListQuery = "select 事件名 from 没有这张表";
+                break;
+        }
+    }
+    // The list is there again, with an event at 08:01:30.
+    void mend() {
+        if (GetParam() == ListFault::QueryRefused) {
+            showList("星期三", "夏令");
+        } else {
+            removeDatabase();
+            ASSERT_TRUE(store::CreateScheduleDatabase(databasePath));
+            ASSERT_TRUE(sql.open(databasePath));
+        }
+        add({"下课", 80130, Tone("break"), "3秒"});
+    }
+};
+
+TEST_P(UnreadableList, IsToldAndRecoversByItself) {
     add({"上课", 80000, Tone("class"), "4秒"});
-    state.ListQuery = "select 事件名 from 没有这张表";
-    clock.advance(std::chrono::milliseconds(900));
-    fire();
+    cause();
+    runFor(900);
     const auto view = fire();
-    EXPECT_EQ(view.countdown, "事件全部完成");
-    runFor(20000);
+    EXPECT_EQ(view.countdown, "事件列表无法读取");
+    EXPECT_EQ(view.nextEventName, "");
+    EXPECT_FALSE(view.listReadable);
+    runFor(72000);  // to 08:01:02: 08:00:00 cannot play, and is over a minute late by now
     EXPECT_TRUE(player.plays().empty());
+
+    mend();
+    clock.advance(std::chrono::milliseconds(900));
+    const auto mended = fire();
+    EXPECT_TRUE(mended.listReadable);
+    EXPECT_NE(mended.countdown.find("秒"), std::string::npos) << mended.countdown;
+    EXPECT_EQ(mended.nextEventName, "下课");
+    runFor(40000);
+    ASSERT_EQ(player.plays().size(), 1u);
+    EXPECT_EQ(player.plays()[0].path, Tone("break"));
 }
+
+std::string FaultName(const ::testing::TestParamInfo<ListFault>& info) {
+    switch (info.param) {
+        case ListFault::Missing:
+            return "Missing";
+        case ListFault::Damaged:
+            return "Damaged";
+        case ListFault::QueryRefused:
+            return "QueryRefused";
+    }
+    return "Unknown";
+}
+
+INSTANTIATE_TEST_SUITE_P(SchedulePass, UnreadableList,
+                         ::testing::Values(ListFault::Missing, ListFault::Damaged,
+                                           ListFault::QueryRefused),
+                         FaultName);
+
+// A time sync that steps the clock back after a bell has rung does not ring it again when its
+// second comes round, whatever the step; on the next date it rings again (the list that plays
+// stays the one shown, 星期三's).
+struct ClockStep {
+    const char* label;
+    int eventTime;
+    int startDay, startHhmmss;  // where the passes start (December 2026)
+    int runMs;                  // passes before the step
+    int stepDay, stepHhmmss;    // the clock after the step
+    int afterMs;                // passes after it
+    std::size_t playsBefore;    // plays before the step
+    std::size_t plays;          // plays in all
+    friend void PrintTo(const ClockStep& c, std::ostream* out) { *out << c.label; }
+};
+
+class ClockSetBack : public SchedulePass, public ::testing::WithParamInterface<ClockStep> {};
+
+TEST_P(ClockSetBack, PlaysAnEventOncePerDate) {
+    const ClockStep& c = GetParam();
+    add({"铃", c.eventTime, Tone("bell"), "1秒"});
+    clock.set(2026, 12, c.startDay, c.startHhmmss / 10000, c.startHhmmss / 100 % 100,
+              c.startHhmmss % 100, 300);
+    tick.resume();
+    runFor(c.runMs);
+    ASSERT_EQ(player.plays().size(), c.playsBefore) << "before the step";
+    clock.set(2026, 12, c.stepDay, c.stepHhmmss / 10000, c.stepHhmmss / 100 % 100,
+              c.stepHhmmss % 100, 300);
+    runFor(c.afterMs);
+    EXPECT_EQ(player.plays().size(), c.plays);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SchedulePass, ClockSetBack,
+    ::testing::Values(
+        ClockStep{"ThreeSecondsJustAfterTheBell", 80000, 16, 75958, 4000, 16, 75958, 10000, 1, 1},
+        ClockStep{"TwoMinutes", 80000, 16, 75958, 4000, 16, 75800, 130000, 1, 1},
+        ClockStep{"AnHour", 80000, 16, 75958, 4000, 16, 70000, 3660000, 1, 1},
+        ClockStep{"AcrossMidnight", 235959, 16, 235957, 4000, 16, 235950, 15000, 1, 1},
+        // The pass after the step still works with the clock text of 00:00:02 on the 17th.
+        ClockStep{"AcrossMidnightAsTheBellFallsDue", 2, 16, 235959, 2700, 16, 235950, 20000, 0,
+                  1},
+        ClockStep{"ToTheNextDate", 80000, 16, 75958, 4000, 17, 75958, 10000, 1, 2}),
+    [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(SchedulePass, SeasonWithAnApostropheListsItsEvents) {
     showList("星期三", "夏令'考");

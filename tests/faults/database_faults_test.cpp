@@ -5,6 +5,7 @@
 #include "platform/sqlite_file.h"
 #include "store/schema.h"
 #include "tests/chimeplan/schedule_fixture.h"
+#include "tests/support/reader_account.h"
 
 #include <chrono>
 #include <filesystem>
@@ -127,31 +128,72 @@ TEST_F(LockedOut, EventsMoreThanAMinuteLateDoNotPlay) {
     EXPECT_EQ(playedNames(), std::vector<std::string>{Tone("class")});
 }
 
-// Read-only: the file's permission bits taken away. The passes only read, so they go on; the
-// editor's writes are refused (where permissions bind: not for the superuser).
-TEST_F(DatabaseFaults, ReadOnlyDatabaseStillPlays) {
+// The operator outside the data's group: the account may read the database but write neither
+// the file nor its folder. Its scheduler plays the list (a read-only connection) and follows a
+// change committed by a member of the group; the editor's write on that account is refused.
+class NotingPlayer final : public chimeplan::EventPlayer {
+public:
+    void play(const std::string& path, int) override { plays.push_back(path); }
+    void stop() override {}
+    std::vector<std::string> plays;
+};
+
+TEST_F(DatabaseFaults, AnAccountThatMayOnlyReadPlaysTheSchedule) {
     add({"上课", 80005, Tone("bell"), "1", "1"});
-    startPasses();
-    fs::permissions(databasePath,
-                    fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-    const bool permissionsBind = ::geteuid() != 0;
+    sql.close();
+    connection.close();  // no connection of this process stays open across the fork
+    const fs::path folder = run / "db";
+    testing_support::ReaderAccount::ShareReadOnly(run.path(), {folder}, {databasePath});
 
-    store::SqlStatement editor;
-    if (editor.open(databasePath) && permissionsBind) {
-        EXPECT_FALSE(editor.execute("update 夏令 set 事件名='改' where 1"));
-    }
-    for (int i = 0; i < 5; ++i)
-        step();  // up to 08:00:06
-    EXPECT_EQ(playedNames(), std::vector<std::string>{Tone("bell")});
+    testing_support::ReaderAccount account(
+        [&](testing_support::ReaderAccount& self) -> std::string {
+            store::ScheduleDb db;
+            db.open(databasePath);
+            store::RecordSet events;
+            store::RecordSet rain;
+            events.bind(&db);
+            rain.bind(&db);
+            chimeplan::DllBinding binding;
+            binding.fill();
+            NotingPlayer player;
+            platform::ManualClock clock{2026, 12, 16, 8, 0, 0};
+            chimeplan::ScheduleTick pass{state, events, rain, binding, player, clock};
+            std::string clockText;
+            auto runUntil = [&](int hhmmss) {
+                chimeplan::PassView view;
+                while (chimeplan::ClockText(clock.now()) <= chimeplan::HhmmssToText(hhmmss)) {
+                    clock.advance(std::chrono::seconds(1));
+                    view = pass.run(true, clockText);
+                    clockText = chimeplan::ClockText(clock.now());
+                }
+                return view;
+            };
+            chimeplan::PassView view = runUntil(80010);
+            if (view.countdown == chimeplan::kListUnreadable) return "the list reads as unreadable";
+            if (player.plays != std::vector<std::string>{Tone("bell")})
+                return "the bell did not play";
 
-    // A connection opened while the file is read-only reads it too (the main window started then).
-    store::ScheduleDb late;
-    ASSERT_TRUE(late.open(databasePath));
-    store::RecordSet rs;
-    rs.bind(&late);
-    ASSERT_TRUE(rs.open(state.ListQuery));
-    EXPECT_EQ(rs.readText(0), "上课");
-    fs::permissions(databasePath, fs::perms::owner_write, fs::perm_options::add);
+            store::SqlStatement editor;
+            if (editor.open(databasePath) &&
+                (!editor.isReadOnly() || editor.execute("update 夏令 set 事件名='改'")))
+                return "the editor could write";
+
+            self.waitForParent();  // a member of the group adds 下课 at 08:00:20
+            view = runUntil(80025);
+            if (player.plays != std::vector<std::string>{Tone("bell"), Tone("class")})
+                return "the added event did not play";
+            return {};
+        });
+
+    ASSERT_TRUE(account.paused());
+    testing_support::ReaderAccount::Restore({folder, fs::path(databasePath)});
+    ASSERT_TRUE(sql.open(databasePath));
+    add({"下课", 80020, Tone("class"), "1", "1"});
+    sql.close();
+    testing_support::ReaderAccount::ShareReadOnly(run.path(), {folder}, {databasePath});
+    account.resume();
+    EXPECT_EQ(account.result(), "");
+    testing_support::ReaderAccount::Restore({folder, fs::path(databasePath)});
 }
 
 // Deleted: the operator removes the database while the program runs, and a new one is laid out

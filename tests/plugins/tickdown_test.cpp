@@ -3,13 +3,57 @@
 #include "platform/native_library.h"
 #include "tests/support/temp_run_directory.h"
 
+#include <elf.h>
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <stdexcept>
 #include <string>
 
 namespace {
+
+// The names of the symbols a 64-bit ELF shared library defines in its dynamic symbol table: what
+// another program can find in it with dlsym. Reads the file itself, not what a loader resolves.
+std::set<std::string> DefinedDynamicSymbols(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::set<std::string> names;
+    auto at = [&](std::size_t offset, std::size_t size) {
+        if (offset > bytes.size() || size > bytes.size() - offset)
+            throw std::runtime_error("a table lies outside the file");
+        return bytes.data() + offset;
+    };
+    Elf64_Ehdr header;
+    std::memcpy(&header, at(0, sizeof header), sizeof header);
+    if (std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0 || header.e_ident[EI_CLASS] != ELFCLASS64)
+        throw std::runtime_error("not a 64-bit ELF file");
+    for (int i = 0; i < header.e_shnum; ++i) {
+        Elf64_Shdr section;
+        std::memcpy(&section, at(header.e_shoff + i * sizeof section, sizeof section),
+                    sizeof section);
+        if (section.sh_type != SHT_DYNSYM) continue;
+        Elf64_Shdr strings;
+        std::memcpy(&strings, at(header.e_shoff + section.sh_link * sizeof strings, sizeof strings),
+                    sizeof strings);
+        const char* table = at(strings.sh_offset, strings.sh_size);
+        for (std::size_t s = 0; s < section.sh_size / sizeof(Elf64_Sym); ++s) {
+            Elf64_Sym symbol;
+            std::memcpy(&symbol, at(section.sh_offset + s * sizeof symbol, sizeof symbol),
+                        sizeof symbol);
+            const unsigned binding = ELF64_ST_BIND(symbol.st_info);
+            if (symbol.st_shndx == SHN_UNDEF || binding == STB_LOCAL ||
+                symbol.st_name >= strings.sh_size)
+                continue;
+            names.insert(table + symbol.st_name);
+        }
+    }
+    return names;
+}
 
 using TickdownFn = const char* (*)(std::int32_t, std::int32_t);
 
@@ -73,9 +117,10 @@ TEST_F(TickdownLibrary, KeepsOnlyTheLatestResultValid) {
     EXPECT_STREQ(tickdown_(0, 0), "");
 }
 
-TEST_F(TickdownLibrary, ExportsOnlyTheCountdown) {
-    EXPECT_EQ(platform::FindExport(library_, "_ZN12_GLOBAL__N_18g_resultE"), nullptr);
-    EXPECT_EQ(platform::FindExport(library_, "AppendPiece"), nullptr);
+TEST(TickdownExports, AreTheCountdownAlone) {
+    // Every symbol the file defines for others (global, weak or GNU unique), whatever its name.
+    const auto path = testing_support::BuiltRunDirectory() / "setup" / "tickdown.so";
+    EXPECT_EQ(DefinedDynamicSymbols(path.string()), std::set<std::string>{"dll_tickdown"});
 }
 
 }  // namespace

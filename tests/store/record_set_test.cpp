@@ -1,7 +1,9 @@
+#include "platform/run_directory.h"
 #include "store/connection_texts.h"
 #include "store/schedule_db.h"
 #include "store/sql_texts.h"
 #include "tests/store/schedule_database.h"
+#include "tests/support/reader_account.h"
 
 #include <gtest/gtest.h>
 
@@ -181,6 +183,59 @@ TEST(ScheduleDb, OpensOnlyAnExistingDatabase) {
         EXPECT_EQ(db.connectionText(), store::ScheduleConnectionText(c.file.string()));
         EXPECT_EQ(std::filesystem::exists(c.file), existed) << c.file;
     }
+}
+
+// The operator outside the data's group may read the schedule but not write it. The main window's
+// connection opens read-only and follows what a member of the group commits: while nothing else
+// has the file open (no WAL files can be made, so each query reads the file afresh) and while
+// another connection holds it open.
+TEST_F(RecordSetTest, AnAccountThatMayOnlyReadFollowsCommittedChanges) {
+    writer_.close();
+    reader_.close();
+    namespace fs = std::filesystem;
+    ASSERT_FALSE(fs::exists(path_ + "-wal"));
+    const fs::path folder = run_ / "db";
+    testing_support::ReaderAccount::ShareReadOnly(run_.path(), {folder}, {path_});
+
+    testing_support::ReaderAccount account(
+        [&](testing_support::ReaderAccount& self) -> std::string {
+            store::ScheduleDb db;
+            if (!db.open(platform::RunDirectory() + std::string(store::kScheduleDatabase)))
+                return "the database did not open";
+            if (!db.isReadOnly()) return "the connection claims it can write";
+            store::RecordSet rows;
+            rows.bind(&db);
+            std::string seen;
+            for (int step = 0; step < 3; ++step) {
+                if (step > 0) self.waitForParent();
+                if (!rows.open(store::ListQuery("星期三", "夏令"))) return "a query failed";
+                seen += std::to_string(rows.rowCount());
+            }
+            return seen == "345" ? std::string() : "rows seen after each step: " + seen;
+        });
+
+    // A member of the group adds a row and closes its connection, then adds another and keeps
+    // its connection open.
+    const std::vector<fs::path> shared{folder, fs::path(path_)};
+    ASSERT_TRUE(account.paused());
+    testing_support::ReaderAccount::Restore(shared);
+    ASSERT_TRUE(writer_.open(path_));
+    ASSERT_TRUE(insert({"午休", std::int64_t{120000}}));
+    writer_.close();
+    testing_support::ReaderAccount::ShareReadOnly(run_.path(), {folder}, {path_});
+    account.resume();
+
+    ASSERT_TRUE(account.paused());
+    testing_support::ReaderAccount::Restore(shared);
+    ASSERT_TRUE(writer_.open(path_));
+    ASSERT_TRUE(insert({"晚自习", std::int64_t{190000}}));
+    testing_support::ReaderAccount::ShareReadOnly(run_.path(), {folder},
+                                                  {path_, path_ + "-wal", path_ + "-shm"});
+    account.resume();
+
+    EXPECT_EQ(account.result(), "");
+    writer_.close();
+    testing_support::ReaderAccount::Restore({folder, fs::path(path_)});
 }
 
 }  // namespace
