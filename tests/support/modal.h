@@ -5,6 +5,7 @@
 // used fails the test: the window it was meant for did not come. Nothing outlives the test that
 // planned it, so an unused answer cannot fire in a later test.
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
