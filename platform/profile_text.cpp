@@ -196,11 +196,9 @@ std::string EncodeProfileText(ProfileForm form, std::string_view text, std::stri
             break;
     }
     // GBK bytes that happen to be valid UTF-8 would read back as something else: the text is
-    // stored as marked UTF-8 then, when it converts back and forth without a loss.
-    if (ReadsAsUtf8(text)) {
-        const std::string utf8 = GbkToUtf8(text);
-        if (Utf8ToGbk(utf8) == std::string(text)) return withMark(utf8);
-    }
+    // stored as marked UTF-8 then, which reads as the GBK did (bytes that were no GBK at all read
+    // as U+FFFD either way).
+    if (ReadsAsUtf8(text)) return withMark(GbkToUtf8(text));
     return std::string(text);
 }
 

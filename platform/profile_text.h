@@ -27,8 +27,9 @@ struct ProfileText {
 ProfileText DecodeProfileText(std::string_view bytes);
 
 // The file's new bytes for `text`, the decoded file's text after a change. A GBK file stays GBK
-// and a UTF-16 file UTF-16; a UTF-8 file becomes GBK. Where GBK cannot hold the text, or the GBK
-// bytes would read as UTF-8 and so read back wrong, the file is UTF-8 with a mark instead.
+// and a UTF-16 file UTF-16; a UTF-8 file becomes GBK. Where GBK cannot hold a UTF-8 file's text it
+// stays UTF-8, and where GBK bytes would read as UTF-8, and so read back wrong, the file becomes
+// UTF-8 with a mark.
 std::string EncodeProfileText(ProfileForm form, std::string_view text, std::string_view tail);
 
 // Well-formed UTF-8: shortest forms, no surrogates, nothing above U+10FFFF.

@@ -7,6 +7,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build="${1:-build-deb}"
 scripts/install-deps.sh package
+# Debian's build flags with every hardening feature (fortify, stack protector, relro, bindnow);
+# CMake reads CFLAGS, CXXFLAGS and LDFLAGS but not CPPFLAGS, which carries the fortify define.
+eval "$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --export=sh)"
+export CFLAGS="$CPPFLAGS $CFLAGS" CXXFLAGS="$CPPFLAGS $CXXFLAGS"
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
   -DCHIMEPLAN_BUILD_TESTS=OFF -DCHIMEPLAN_BUILD_BENCH=OFF
 cmake --build "$build" ${CHIMEPLAN_BUILD_JOBS:+-j "$CHIMEPLAN_BUILD_JOBS"}

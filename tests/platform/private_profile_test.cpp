@@ -279,6 +279,8 @@ TEST_F(PrivateProfileTest, WritesOnlyWhatChanges) {
          "; \U0001F514\r\n[a]\r\nk=文\r\n"},
         {"GBK that would read as UTF-8", std::nullopt, "a", "k", "伞",
          SavedAs(Saved::kUtf8Mark, "[a]\r\nk=伞\r\n")},
+        {"other values read as before", "[a]\r\nk=\xFF\r\nx=\xE4\xB8\xAD\r\n", "a", "k", "1",
+         SavedAs(Saved::kUtf8Mark, "[a]\r\nk=1\r\nx=涓\uFFFD\r\n")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
