@@ -2,7 +2,8 @@
 # Installs the Debian 12 packages the project needs. Does nothing when they are all there already.
 # Usage: scripts/install-deps.sh [all|package]
 #   all      (default) to build, run and test everything
-#   package  only what building and checking the Debian package needs (scripts/package.sh)
+#   package  only what building and checking the Debian package needs (scripts/package.sh),
+#            lintian among it
 set -euo pipefail
 
 # To build the programs, the plug-ins and the files the build makes (tones, icons).
@@ -14,16 +15,17 @@ build=(
 # To make the .deb and check it.
 package=(dpkg-dev file lintian desktop-file-utils)
 # To run the programs and the tests: the sound output modules, Qt's Chinese texts, a Chinese
-# font, a sound server for the end-to-end test, the test and benchmark libraries.
+# font, a sound server for the end-to-end test, the test and benchmark libraries, the check of
+# the launchers' entries. (lintian only comes with "package": no test needs it.)
 run_and_test=(
-  git sqlite3 mpg123 sox
-  qt6-translations-l10n fonts-noto-cjk
+  git dpkg-dev file sqlite3 mpg123 sox
+  qt6-translations-l10n fonts-noto-cjk desktop-file-utils
   libgtest-dev libgmock-dev libbenchmark-dev
   pulseaudio pulseaudio-utils
 )
 
 case "${1:-all}" in
-  all) packages=("${build[@]}" "${package[@]}" "${run_and_test[@]}") ;;
+  all) packages=("${build[@]}" "${run_and_test[@]}") ;;
   package) packages=("${build[@]}" "${package[@]}") ;;
   *) echo "usage: $0 [all|package]" >&2; exit 2 ;;
 esac
