@@ -157,10 +157,10 @@ public:
         std::size_t stop = bytes_.find_first_of("\r\n", pos_);
         if (stop == std::string_view::npos) stop = bytes_.size();
         std::size_t endingLength = 0;
-        if (stop < bytes_.size())
-            endingLength =
-                bytes_[stop] == '\r' && stop + 1 < bytes_.size() && bytes_[stop + 1] == '\n' ? 2
-                                                                                             : 1;
+        if (stop < bytes_.size()) {
+            const bool crlf = bytes_[stop] == '\r' && bytes_.substr(stop + 1, 1) == "\n";
+            endingLength = crlf ? 2 : 1;
+        }
         line.text = bytes_.substr(pos_, stop - pos_);
         line.ending = bytes_.substr(stop, endingLength);
         pos_ = line.end();
