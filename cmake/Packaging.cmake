@@ -42,14 +42,34 @@ foreach(link IN LISTS links)
     COMPONENT datalinks EXCLUDE_FROM_ALL)
 endforeach()
 
+set(CHIMEPLAN_PACKAGE_MAINTAINER "chimeplan developers <dev@chimeplan.invalid>" CACHE STRING
+    "Maintainer of the Debian package: a name and a mail address that reaches a person")
+set(CHIMEPLAN_DEB_RELEASE 1)
+set(CHIMEPLAN_DEB_VERSION "${PROJECT_VERSION}-${CHIMEPLAN_DEB_RELEASE}")
+
+# The package's copyright file and its changelog (compressed as Debian wants it: -9, no name or
+# time stamp, so the same sources give the same file).
+install(FILES packaging/debian/copyright DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/chimeplan)
+configure_file(packaging/debian/changelog.in ${CMAKE_BINARY_DIR}/packaging/changelog.Debian @ONLY)
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/packaging/changelog.Debian.gz
+  COMMAND gzip -9nkf changelog.Debian
+  DEPENDS ${CMAKE_BINARY_DIR}/packaging/changelog.Debian
+  WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/packaging
+  COMMENT "Compressing the package's changelog")
+add_custom_target(debian_changelog ALL DEPENDS ${CMAKE_BINARY_DIR}/packaging/changelog.Debian.gz)
+install(FILES ${CMAKE_BINARY_DIR}/packaging/changelog.Debian.gz
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/chimeplan)
+
 set(CPACK_PACKAGE_NAME chimeplan)
 set(CPACK_PACKAGE_VENDOR "chimeplan")
-set(CPACK_PACKAGE_CONTACT "chimeplan maintainers <chimeplan@localhost>")
+set(CPACK_PACKAGE_CONTACT "${CHIMEPLAN_PACKAGE_MAINTAINER}")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CHIMEPLAN_PACKAGE_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "School timetable player: bells, music and announcements on time")
 set(CPACK_PACKAGE_DESCRIPTION
-    "chimeplan plays a school's bells, music and announcements by a weekly timetable with
-seasons and a rainy-day list; quickcue plays stored clips on demand. Settings and
-databases live in /var/lib/chimeplan, writable by the group chimeplan.")
+    "chimeplan plays a school's bells, music and announcements by a weekly
+timetable with seasons and a rainy-day list; quickcue plays stored clips on
+demand. Settings and databases live in /var/lib/chimeplan, writable by the
+group chimeplan.")
 set(CPACK_PACKAGE_INSTALL_DIRECTORY chimeplan)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
@@ -62,12 +82,14 @@ set(CPACK_COMPONENTS_ALL Unspecified datalinks)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION sound)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
+set(CPACK_DEBIAN_PACKAGE_RELEASE ${CHIMEPLAN_DEB_RELEASE})
 # The libraries (Qt 6 Widgets, SQLite, libmpg123, libout123, the C++ runtime) come from
 # dpkg-shlibdeps; mpg123 brings libout123's output modules (pulse, alsa), passwd brings groupadd.
+# Without a Chinese font every text of the windows is boxes, and without Qt's translations its
+# own buttons and file chooser are in English.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "mpg123, passwd")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-noto-cjk")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "mpg123, passwd, qt6-translations-l10n, fonts-noto-cjk | fonts-wqy-microhei | fonts-wqy-zenhei")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA
     ${PROJECT_SOURCE_DIR}/packaging/debian/postinst
     ${PROJECT_SOURCE_DIR}/packaging/debian/postrm)

@@ -1,5 +1,7 @@
 #pragma once
-// Text in the settings file is GBK (code page 936); everything in memory is UTF-8.
+// Text in the settings file is GBK (code page 936); everything in memory is UTF-8. The
+// user-defined areas (AAA1-AFFE, F8A1-FEFE, A140-A7A0; rare characters an operator made)
+// map to U+E000-U+E765 both ways, as code page 936 maps them.
 
 #include <cstddef>
 #include <optional>

@@ -1,6 +1,7 @@
 #include "platform/private_profile.h"
 
 #include "platform/gbk.h"
+#include "platform/profile_text.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,7 +10,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <system_error>
@@ -60,9 +60,11 @@ bool EqualAsciiNoCase(std::string_view a, std::string_view b) {
            });
 }
 
-// GBK: a byte 0x81..0xFE followed by 0x40..0x7E or 0x80..0xFE is one double-byte character;
-// every other byte stands alone. Trail bytes overlap ASCII ('@' to '~', ']' among them), so the
-// bytes of a line are walked character by character wherever such a byte matters.
+// The file's text is GBK bytes or UTF-8 (ProfileText). In GBK a byte 0x81..0xFE followed by
+// 0x40..0x7E or 0x80..0xFE is one double-byte character and every other byte stands alone.
+// Trail bytes overlap ASCII ('@' to '~', ']' among them), so the bytes of a GBK line are walked
+// character by character wherever such a byte matters; in UTF-8 no ASCII byte is ever part of
+// another character.
 std::size_t GbkCharLength(std::string_view text, std::size_t at) {
     const auto lead = static_cast<unsigned char>(text[at]);
     if (lead < 0x81 || lead > 0xFE || at + 1 >= text.size()) return 1;
@@ -70,29 +72,62 @@ std::size_t GbkCharLength(std::string_view text, std::size_t at) {
     return (trail >= 0x40 && trail <= 0xFE && trail != 0x7F) ? 2 : 1;
 }
 
+// Length of the UTF-8 character at `at` by its lead byte, and the bytes it takes in GBK (ASCII
+// and the euro sign one, every other character two); a stray byte counts as one of each.
+struct Utf8Char {
+    std::size_t length;
+    std::size_t gbkBytes;
+};
+
+Utf8Char Utf8CharAt(std::string_view text, std::size_t at) {
+    const auto lead = static_cast<unsigned char>(text[at]);
+    std::size_t length = lead < 0xC0 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    for (std::size_t k = 1; k < length; ++k) {
+        if (at + k >= text.size() || (static_cast<unsigned char>(text[at + k]) & 0xC0) != 0x80) {
+            length = 1;
+            break;
+        }
+    }
+    const bool single = length == 1 || text.substr(at, length) == "\xE2\x82\xAC";
+    return {length, single ? 1u : 2u};
+}
+
 // Position of the first character c (an ASCII byte) at or after `from`, or npos.
-std::size_t FindGbkChar(std::string_view text, std::size_t from, char c) {
+std::size_t FindChar(std::string_view text, std::size_t from, char c, bool utf8) {
+    if (utf8) return text.find(c, from);
     for (std::size_t i = from; i < text.size(); i += GbkCharLength(text, i))
         if (text[i] == c) return i;
     return std::string_view::npos;
 }
 
-// The longest leading part of the text that has at most `limit` bytes and ends on a character
-// boundary.
-std::string_view GbkPrefix(std::string_view text, std::size_t limit) {
+// The longest leading part of the text that takes at most `limit` bytes in GBK and ends on a
+// character boundary.
+std::string_view LimitedPrefix(std::string_view text, std::size_t limit, bool utf8) {
     std::size_t end = 0;
+    std::size_t gbkBytes = 0;
     while (end < text.size()) {
-        const std::size_t next = end + GbkCharLength(text, end);
-        if (next > limit) break;
-        end = next;
+        std::size_t length = 0;
+        std::size_t cost = 0;
+        if (utf8) {
+            const Utf8Char c = Utf8CharAt(text, end);
+            length = c.length;
+            cost = c.gbkBytes;
+        } else {
+            length = cost = GbkCharLength(text, end);
+        }
+        if (gbkBytes + cost > limit) break;
+        gbkBytes += cost;
+        end += length;
     }
     return text.substr(0, end);
 }
 
-// A name from the file (GBK) against a name from the caller (UTF-8), ignoring ASCII case.
-// Decoding only when needed keeps a large file fast: ASCII is the same in both encodings, a
-// non-ASCII GBK byte never decodes to ASCII, and decoding never makes a name shorter.
-bool SameName(std::string_view fileName, std::string_view wanted) {
+// A name from the file against a name from the caller (UTF-8), ignoring ASCII case. A GBK name
+// is decoded only when needed, which keeps a large file fast: ASCII is the same in both
+// encodings, a non-ASCII GBK byte never decodes to ASCII, and decoding never makes a name
+// shorter.
+bool SameName(std::string_view fileName, std::string_view wanted, bool utf8) {
+    if (utf8) return EqualAsciiNoCase(fileName, wanted);
     if (fileName.size() > wanted.size()) return false;
     const bool fileAscii = IsAscii(fileName);
     if (fileAscii != IsAscii(wanted)) return false;
@@ -106,10 +141,11 @@ bool SameName(std::string_view fileName, std::string_view wanted) {
 struct Line {
     std::size_t begin = 0;    // offset of the first byte in the file
     std::string_view text;    // without the line ending
-    std::string_view ending;  // "\r\n", "\n" or empty for a last line without one
+    std::string_view ending;  // "\r\n", "\n", "\r" or empty for a last line without one
     std::size_t end() const { return begin + text.size() + ending.size(); }
 };
 
+// The lines of the file's text, with the endings Windows takes: CR LF, LF or a CR alone.
 class LineReader {
 public:
     explicit LineReader(std::string_view bytes) : bytes_(bytes) {}
@@ -117,16 +153,16 @@ public:
     bool next(Line& line) {
         if (pos_ >= bytes_.size()) return false;
         line.begin = pos_;
-        const auto* start = bytes_.data() + pos_;
-        const auto* lf = static_cast<const char*>(std::memchr(start, '\n', bytes_.size() - pos_));
-        std::size_t length = lf ? static_cast<std::size_t>(lf - start) : bytes_.size() - pos_;
-        std::size_t endingLength = lf ? 1 : 0;
-        if (lf && length > 0 && start[length - 1] == '\r') {
-            --length;
-            ++endingLength;
+        // A line ends at CR LF, at LF, or at a CR alone.
+        std::size_t stop = bytes_.find_first_of("\r\n", pos_);
+        if (stop == std::string_view::npos) stop = bytes_.size();
+        std::size_t endingLength = 0;
+        if (stop < bytes_.size()) {
+            const bool crlf = bytes_[stop] == '\r' && bytes_.substr(stop + 1, 1) == "\n";
+            endingLength = crlf ? 2 : 1;
         }
-        line.text = std::string_view(start, length);
-        line.ending = std::string_view(start + length, endingLength);
+        line.text = bytes_.substr(pos_, stop - pos_);
+        line.ending = bytes_.substr(stop, endingLength);
         pos_ = line.end();
         return true;
     }
@@ -144,7 +180,7 @@ struct ParsedLine {
     std::string_view value;  // for a key: everything after the first '='
 };
 
-ParsedLine ParseLine(std::string_view text) {
+ParsedLine ParseLine(std::string_view text, bool utf8) {
     ParsedLine parsed;
     std::size_t first = 0;
     while (first < text.size() && IsBlank(text[first]))
@@ -152,13 +188,13 @@ ParsedLine ParseLine(std::string_view text) {
     if (first == text.size() || text[first] == ';') return parsed;
     if (text[first] == '[') {
         // The name runs to the first ']' or to the end of the line; the rest is ignored.
-        const std::size_t close = FindGbkChar(text, first + 1, ']');
+        const std::size_t close = FindChar(text, first + 1, ']', utf8);
         const std::size_t stop = close == std::string_view::npos ? text.size() : close;
         parsed.kind = LineKind::kSection;
         parsed.name = TrimBlanks(text.substr(first + 1, stop - first - 1));
         return parsed;
     }
-    // '=' is below every GBK trail byte, so a plain search finds the real one.
+    // '=' is below every GBK trail byte, so a plain search finds the real one in either form.
     const std::size_t eq = text.find('=');
     if (eq == std::string_view::npos) return parsed;
     parsed.kind = LineKind::kKey;
@@ -177,23 +213,23 @@ struct Location {
     std::string_view rawValue;
 };
 
-Location Locate(std::string_view bytes, std::string_view section, std::string_view key) {
+Location Locate(std::string_view bytes, bool utf8, std::string_view section, std::string_view key) {
     Location where;
     bool inSection = false;
     LineReader reader(bytes);
     Line line;
     while (reader.next(line)) {
-        const ParsedLine parsed = ParseLine(line.text);
+        const ParsedLine parsed = ParseLine(line.text, utf8);
         if (parsed.kind == LineKind::kSection) {
             if (inSection) break;  // the end of the first section of that name
-            if (SameName(parsed.name, section)) {
+            if (SameName(parsed.name, section, utf8)) {
                 inSection = true;
                 where.sectionFound = true;
                 where.lastOfSection = line;
             }
         } else if (parsed.kind == LineKind::kKey && inSection) {
             where.lastOfSection = line;
-            if (SameName(parsed.name, key)) {
+            if (SameName(parsed.name, key, utf8)) {
                 where.keyFound = true;
                 where.keyLine = line;
                 where.keyName = parsed.name;
@@ -206,13 +242,14 @@ Location Locate(std::string_view bytes, std::string_view section, std::string_vi
 }
 
 // The value as the file holds it made into the value the caller gets: blanks and one pair of
-// outer quotes removed, cut to the limit on a character boundary.
-std::string_view CleanValue(std::string_view raw) {
+// outer quotes removed, cut to the limit on a character boundary, in UTF-8.
+std::string CleanValue(std::string_view raw, bool utf8) {
     std::string_view value = TrimBlanks(raw);
     if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
         value.back() == value.front())
         value = value.substr(1, value.size() - 2);
-    return GbkPrefix(value, kProfileValueLimit);
+    value = LimitedPrefix(value, kProfileValueLimit, utf8);
+    return utf8 ? ToValidUtf8(value) : GbkToUtf8(value);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -344,9 +381,10 @@ std::string ReadProfileString(std::string_view file, std::string_view section,
 
     std::string bytes;
     if (ReadWholeFile(*path, bytes) != ReadResult::kRead) return {};
-    const Location where = Locate(bytes, section, key);
+    const ProfileText stored = DecodeProfileText(bytes);
+    const Location where = Locate(stored.text, stored.isUtf8(), section, key);
     if (!where.keyFound) return {};
-    return GbkToUtf8(CleanValue(where.rawValue));
+    return CleanValue(where.rawValue, stored.isUtf8());
 }
 
 bool WriteProfileString(std::string_view file, std::string_view section, std::string_view key,
@@ -367,38 +405,45 @@ bool WriteProfileString(std::string_view file, std::string_view section, std::st
     std::string bytes;
     const ReadResult read = ReadWholeFile(*path, bytes);
     if (read == ReadResult::kFailed) return false;
+    // The change is made in the file's own text (GBK or UTF-8), then stored in its form.
+    const ProfileText stored = DecodeProfileText(bytes);
+    const bool utf8 = stored.isUtf8();
+    const std::string_view newSection = utf8 ? section : std::string_view(*gbkSection);
+    const std::string_view newKey = utf8 ? key : std::string_view(*gbkKey);
+    const std::string_view newValue = utf8 ? value : std::string_view(*gbkValue);
+    const std::string& text = stored.text;
 
-    const std::string sectionLine = "[" + *gbkSection + "]\r\n";
-    const std::string keyLine = *gbkKey + "=" + *gbkValue + "\r\n";
+    const std::string sectionLine = "[" + std::string(newSection) + "]\r\n";
+    const std::string keyLine = std::string(newKey) + "=" + std::string(newValue) + "\r\n";
     std::string updated;
-    const Location where = Locate(bytes, section, key);
+    const Location where = Locate(text, utf8, section, key);
     if (!where.sectionFound) {
         // A new section at the end, right after the last line.
-        updated = bytes;
-        if (!updated.empty() && updated.back() != '\n') updated += "\r\n";
+        updated = text;
+        if (!updated.empty() && updated.back() != '\n' && updated.back() != '\r') updated += "\r\n";
         updated += sectionLine;
         updated += keyLine;
     } else if (where.keyFound) {
         // Same place, same spelling of the key, same line ending; only the value changes.
         const Line& line = where.keyLine;
-        updated.reserve(bytes.size() + gbkValue->size());
-        updated.append(bytes, 0, line.begin);
+        updated.reserve(text.size() + newValue.size());
+        updated.append(text, 0, line.begin);
         updated += where.keyName;
         updated += '=';
-        updated += *gbkValue;
+        updated += newValue;
         updated += line.ending;
-        updated.append(bytes, line.end());
+        updated.append(text, line.end());
     } else {
         // A new key right after the last key of the section (or after its section line).
         const Line& after = where.lastOfSection;
-        updated.reserve(bytes.size() + keyLine.size() + 2);
-        updated.append(bytes, 0, after.end());
+        updated.reserve(text.size() + keyLine.size() + 2);
+        updated.append(text, 0, after.end());
         if (after.ending.empty()) updated += "\r\n";
         updated += keyLine;
-        updated.append(bytes, after.end());
+        updated.append(text, after.end());
     }
-    if (read == ReadResult::kRead && updated == bytes) return true;
-    return ReplaceFile(*path, updated);
+    if (read == ReadResult::kRead && updated == text) return true;
+    return ReplaceFile(*path, EncodeProfileText(stored.form, updated, stored.tail));
 }
 
 }  // namespace platform

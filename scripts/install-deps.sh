@@ -1,17 +1,34 @@
 #!/usr/bin/env bash
-# Installs every Debian 12 package the project needs to build, run and test. Does nothing when
-# they are all there already.
+# Installs the Debian 12 packages the project needs. Does nothing when they are all there already.
+# Usage: scripts/install-deps.sh [all|package]
+#   all      (default) to build, run and test everything
+#   package  only what building and checking the Debian package needs (scripts/package.sh),
+#            lintian among it
 set -euo pipefail
 
-packages=(
-  build-essential cmake ninja-build pkg-config git dpkg-dev file
+# To build the programs, the plug-ins and the files the build makes (tones, icons).
+build=(
+  build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev libxkbcommon-dev
-  libsqlite3-dev sqlite3
-  libmpg123-dev mpg123 lame sox
+  libsqlite3-dev libmpg123-dev lame
+)
+# To make the .deb and check it.
+package=(dpkg-dev file lintian desktop-file-utils)
+# To run the programs and the tests: the sound output modules, Qt's Chinese texts, a Chinese
+# font, a sound server for the end-to-end test, the test and benchmark libraries, the check of
+# the launchers' entries. (lintian only comes with "package": no test needs it.)
+run_and_test=(
+  git dpkg-dev file sqlite3 mpg123 sox
+  qt6-translations-l10n fonts-noto-cjk desktop-file-utils
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-noto-cjk
   pulseaudio pulseaudio-utils
 )
+
+case "${1:-all}" in
+  all) packages=("${build[@]}" "${run_and_test[@]}") ;;
+  package) packages=("${build[@]}" "${package[@]}") ;;
+  *) echo "usage: $0 [all|package]" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

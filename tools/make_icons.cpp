@@ -22,7 +22,7 @@ QPixmap PlayerIcon(int size) {
     p.scale(size / 48.0, size / 48.0);
     p.setPen(QPen(Qt::white, 1.5));
     p.setBrush(QColor(0x2e, 0x8b, 0x3e));
-    p.drawEllipse(QPointF(35, 35), 12, 12);
+    p.drawEllipse(QPointF(35, 35), 11, 11);  // its outline ends short of the edge
     QPainterPath play;
     play.moveTo(31, 29);
     play.lineTo(42, 35);

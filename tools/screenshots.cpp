@@ -11,6 +11,7 @@
 #include "chimeplan/timelist/time_list_window.h"
 #include "chimeplan/timelist/time_spin_box.h"
 #include "platform/run_directory.h"
+#include "platform/widgets/qt_translations.h"
 #include "quickcue/add_song_window.h"
 #include "quickcue/edit_song_window.h"
 #include "quickcue/player_database.h"
@@ -110,6 +111,7 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
     QApplication app(argc, argv);
+    platform::widgets::LoadQtChineseTexts();  // Qt's own texts as the programs show them
     const QString out = QString::fromLocal8Bit(argv[1]);
     QDir().mkpath(out);
     const std::string runDirectory =

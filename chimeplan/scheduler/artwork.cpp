@@ -42,7 +42,10 @@ QPixmap BellIcon(int size) {
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
-    p.scale(size / 48.0, size / 48.0);
+    // The drawing spans about 44 of its 48 units and its outer sound wave reaches x = 49: drawn
+    // smaller and centred, nothing is cut at the edge and a margin stays all round.
+    p.scale(size / 52.0, size / 52.0);
+    p.translate(1, 2);
 
     QRadialGradient gold(18, 16, 30);
     gold.setColorAt(0.0, QColor(0xff, 0xf1, 0xa8));

@@ -2,9 +2,11 @@
 // inside the caller's own Qt application, and returns when the window has been closed. Each call
 // makes the window afresh; the library keeps nothing between calls.
 
+#include "platform/widgets/qt_translations.h"
 #include "plugins/wetday/rain_music_window.h"
 
 extern "C" __attribute__((visibility("default"))) void wetday() {
+    platform::widgets::LoadQtChineseTexts();  // also when the host did not load them
     chimeplan::RainMusicWindow window;
     window.exec();
 }

@@ -1,6 +1,7 @@
 #include "platform/gbk.h"
 
 #include <gtest/gtest.h>
+#include <iconv.h>
 
 #include <optional>
 #include <string>
@@ -47,6 +48,67 @@ TEST(Gbk, RoundTrip) {
     for (int i = 0; i < 5000; ++i)
         longText += "铃";
     EXPECT_EQ(GbkToUtf8(Utf8ToGbk(longText).value_or("")), longText);
+}
+
+// The user-defined areas, rare characters an operator made with the Windows character editor,
+// map to the private use area both ways as code page 936 does.
+TEST(Gbk, UserDefinedAreasMapToThePrivateUseArea) {
+    struct Case {
+        std::string gbk;
+        std::string utf8;
+    };
+    const std::vector<Case> cases = {
+        {"\xAA\xA1", "\uE000"},  // AAA1..AFFE
+        {"\xAF\xFE", "\uE233"},
+        {"\xF8\xA1", "\uE234"},  // F8A1..FEFE
+        {"\xFE\xFE", "\uE4C5"},
+        {"\xA1\x40", "\uE4C6"},  // A140..A7A0, the trail bytes skip 0x7F
+        {"\xA1\x7E", "\uE504"},
+        {"\xA1\x80", "\uE505"},
+        {"\xA1\xA0", "\uE525"},
+        {"\xA7\xA0", "\uE765"},
+        {"a\xAA\xA1\xD6\xD0\xFE\xFE" "b", "a\uE000中\uE4C5b"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.utf8);
+        EXPECT_EQ(GbkToUtf8(c.gbk), c.utf8);
+        EXPECT_EQ(Utf8ToGbk(c.utf8), c.gbk);
+    }
+    // Outside the areas the private use area has no GBK code.
+    EXPECT_EQ(Utf8ToGbk("\uE766"), std::nullopt);
+    EXPECT_EQ(Utf8ToGbk("\uF8FF"), std::nullopt);
+}
+
+// Every code of the three areas against glibc's GB18030 table, which maps them the same way.
+TEST(Gbk, UserDefinedAreasAgreeWithGb18030) {
+    iconv_t cd = iconv_open("UTF-8", "GB18030");
+    ASSERT_NE(cd, reinterpret_cast<iconv_t>(-1));
+    auto reference = [&](unsigned lead, unsigned trail) {
+        char in[2] = {static_cast<char>(lead), static_cast<char>(trail)};
+        char out[8];
+        char* inPtr = in;
+        char* outPtr = out;
+        std::size_t inLeft = 2;
+        std::size_t outLeft = sizeof out;
+        iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
+        return std::string(out, outPtr);
+    };
+    int checked = 0;
+    for (unsigned lead = 0xA1; lead <= 0xFE; ++lead) {
+        for (unsigned trail = 0x40; trail <= 0xFE; ++trail) {
+            const bool area1 = lead >= 0xAA && lead <= 0xAF && trail >= 0xA1;
+            const bool area2 = lead >= 0xF8 && trail >= 0xA1;
+            const bool area3 = lead <= 0xA7 && trail <= 0xA0 && trail != 0x7F;
+            if (!area1 && !area2 && !area3) continue;
+            const std::string gbk{static_cast<char>(lead), static_cast<char>(trail)};
+            const std::string utf8 = reference(lead, trail);
+            ASSERT_EQ(GbkToUtf8(gbk), utf8) << std::hex << lead << trail;
+            ASSERT_EQ(Utf8ToGbk(utf8), gbk) << std::hex << lead << trail;
+            ++checked;
+        }
+    }
+    iconv_close(cd);
+    EXPECT_EQ(checked, 6 * 94 + 7 * 94 + 7 * 96);
 }
 
 TEST(Gbk, BytesThatAreNotGbkBecomeReplacementCharacters) {

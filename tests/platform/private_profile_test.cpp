@@ -4,6 +4,7 @@
 #include "tests/support/temp_run_directory.h"
 
 #include <gtest/gtest.h>
+#include <iconv.h>
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -22,6 +23,45 @@ std::string Gbk(std::string_view utf8) {
     const auto gbk = platform::Utf8ToGbk(utf8);
     EXPECT_TRUE(gbk.has_value()) << utf8;
     return gbk.value_or(std::string());
+}
+
+// The text in another encoding, converted by iconv (independent of the code under test).
+std::string Iconv(const char* to, std::string_view utf8) {
+    iconv_t cd = iconv_open(to, "UTF-8");
+    EXPECT_NE(cd, reinterpret_cast<iconv_t>(-1)) << to;
+    std::string out(utf8.size() * 4 + 4, '\0');
+    char* in = const_cast<char*>(utf8.data());
+    std::size_t inLeft = utf8.size();
+    char* outPtr = out.data();
+    std::size_t outLeft = out.size();
+    EXPECT_NE(iconv(cd, &in, &inLeft, &outPtr, &outLeft), static_cast<std::size_t>(-1)) << utf8;
+    iconv_close(cd);
+    out.resize(out.size() - outLeft);
+    return out;
+}
+
+// The ways an editor may have saved a settings file; the text is given in UTF-8.
+enum class Saved { kGbk, kRaw, kUtf8, kUtf8Mark, kUtf16Le, kUtf16Be };
+
+std::string SavedAs(Saved form, std::string_view utf8) {
+    switch (form) {
+        case Saved::kGbk:
+            return Gbk(utf8);
+        case Saved::kRaw:
+        case Saved::kUtf8:
+            return std::string(utf8);
+        case Saved::kUtf8Mark:
+            return "\xEF\xBB\xBF" + std::string(utf8);
+        case Saved::kUtf16Le:
+            return "\xFF\xFE" + Iconv("UTF-16LE", utf8);
+        case Saved::kUtf16Be:
+            return "\xFE\xFF" + Iconv("UTF-16BE", utf8);
+    }
+    return {};
+}
+
+std::string Utf16Le(std::string_view utf8) {
+    return SavedAs(Saved::kUtf16Le, utf8);
 }
 
 std::string Repeat(std::string_view piece, std::size_t times) {
@@ -48,10 +88,11 @@ protected:
 
 struct ReadCase {
     const char* what;
-    std::string file;  // UTF-8 here, stored in GBK
+    std::string file;  // UTF-8 here, stored in GBK unless `saved` says otherwise
     std::string section;
     std::string key;
     std::string expected;
+    Saved saved = Saved::kGbk;
 };
 
 TEST_F(PrivateProfileTest, ReadsTheWayTheFileRulesSay) {
@@ -87,10 +128,40 @@ TEST_F(PrivateProfileTest, ReadsTheWayTheFileRulesSay) {
         {"missing key", "[s]\r\nk=1\r\n", "s", "x", ""},
         {"all-blank section", "[s]\r\nk=1\r\n", " \t", "k", ""},
         {"all-blank key", "[s]\r\nk=1\r\n", "s", "\x01\x02 ", ""},
+        // A CR alone ends a line too.
+        {"CR-only file", "[s]\ra=1\rk=2\r", "s", "k", "2"},
+        {"CR inside a line", "[s]\r\na=1\rk=2\r\n", "s", "k", "2"},
+        {"CR before a section", "[t]\r\nk=1\r[s]\r\nk=2\r\n", "s", "k", "2"},
+        {"CR ends the value", "[s]\r\na=1\r2\r\n", "s", "a", "1"},
+        // The user-defined areas of GBK: the first and last code of each, in the private use area.
+        {"user-defined characters",
+         "[s]\r\nk=\xAA\xA1\xAF\xFE\xF8\xA1\xFE\xFE\xA1\x40\xA1\x7E\xA1\x80\xA7\xA0\r\n", "s", "k",
+         "\uE000\uE233\uE234\uE4C5\uE4C6\uE504\uE505\uE765", Saved::kRaw},
+        {"user-defined character in a name", "[\xAA\xA1]\r\nk=1\r\n", "\uE000", "k", "1",
+         Saved::kRaw},
+        // UTF-16 with a byte-order mark, as Windows' Notepad saves "Unicode".
+        {"UTF-16LE", "[当前时令]\r\n时令名=夏令\r\n", "当前时令", "时令名", "夏令",
+         Saved::kUtf16Le},
+        {"UTF-16LE keeps the rules", "; x\r\n[Setup]\r\n k \t= ' a b ' \r\nk=2\r\n", "SETUP", "K",
+         " a b ", Saved::kUtf16Le},
+        {"UTF-16LE with CR lines", "[s]\ra=1\rk=2\r", "s", "k", "2", Saved::kUtf16Le},
+        {"UTF-16LE character GBK lacks", "[s]\r\nk=铃\U0001F514\r\n", "s", "k", "铃\U0001F514",
+         Saved::kUtf16Le},
+        {"UTF-16BE", "[版权]\r\n名称=第一中学\r\n", "版权", "名称", "第一中学", Saved::kUtf16Be},
+        // UTF-8, as editors on Linux save it.
+        {"UTF-8", "[时令选择]\r\n时令列表=夏令#冬令\r\n", "时令选择", "时令列表", "夏令#冬令",
+         Saved::kUtf8},
+        {"UTF-8 with LF lines", "[版权]\n名称=第一中学\n", "版权", "名称", "第一中学",
+         Saved::kUtf8},
+        {"UTF-8 with a mark", "[当前时令]\r\n时令名=冬令\r\n", "当前时令", "时令名", "冬令",
+         Saved::kUtf8Mark},
+        {"ASCII with a UTF-8 mark", "[s]\r\nk=v\r\n", "s", "k", "v", Saved::kUtf8Mark},
+        {"UTF-8 character GBK lacks", "[s]\r\nk=\U0001F514 x\r\n", "s", "k", "\U0001F514 x",
+         Saved::kUtf8},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        store(Gbk(c.file));
+        store(SavedAs(c.saved, c.file));
         EXPECT_EQ(ReadProfileString(path(), c.section, c.key), c.expected);
     }
 }
@@ -181,6 +252,35 @@ TEST_F(PrivateProfileTest, WritesOnlyWhatChanges) {
          "[sec]\r\nkey=v\r\n"},
         {"Chinese names and value in GBK", std::nullopt, "设置", "音乐", "中文",
          "[\xC9\xE8\xD6\xC3]\r\n\xD2\xF4\xC0\xD6=\xD6\xD0\xCE\xC4\r\n"},
+        {"user-defined characters in GBK", std::nullopt, "s", "k", "\uE000\uE4C5\uE4C6\uE765",
+         "[s]\r\nk=\xAA\xA1\xFE\xFE\xA1\x40\xA7\xA0\r\n"},
+        // A CR alone ends a line: each line keeps its ending.
+        {"existing key between CR lines", "[a]\rk=1\rz=2\r", "a", "k", "3", "[a]\rk=3\rz=2\r"},
+        {"new key after a CR line", "[a]\rx=1\r[b]\r", "a", "y", "2", "[a]\rx=1\ry=2\r\n[b]\r"},
+        {"new section after a last CR", "[a]\rx=1\r", "b", "y", "2", "[a]\rx=1\r[b]\r\ny=2\r\n"},
+        // UTF-16 stays UTF-16, every other line as it was.
+        {"UTF-16LE value", Utf16Le("[当前时令]\r\n时令名=夏令\r\n"), "当前时令", "时令名", "冬令",
+         Utf16Le("[当前时令]\r\n时令名=冬令\r\n")},
+        {"UTF-16LE new section", Utf16Le("[a]\r\nx=\U0001F514\r\n"), "版权", "名称", "第一中学",
+         Utf16Le("[a]\r\nx=\U0001F514\r\n[版权]\r\n名称=第一中学\r\n")},
+        {"UTF-16LE new key", Utf16Le("[a]\nx=1\n"), "A", "y", "铃", Utf16Le("[a]\nx=1\ny=铃\r\n")},
+        {"UTF-16LE with a mark only", std::string("\xFF\xFE"), "s", "k", "v",
+         Utf16Le("[s]\r\nk=v\r\n")},
+        {"UTF-16BE value", SavedAs(Saved::kUtf16Be, "[s]\r\nk=1\r\n"), "s", "k", "中",
+         SavedAs(Saved::kUtf16Be, "[s]\r\nk=中\r\n")},
+        // UTF-8 becomes GBK.
+        {"UTF-8 stored as GBK", "[版权]\r\n名称=第一中学\r\n[当前时令]\r\n时令名=夏令\r\n",
+         "当前时令", "时令名", "冬令",
+         Gbk("[版权]\r\n名称=第一中学\r\n[当前时令]\r\n时令名=冬令\r\n")},
+        {"marked UTF-8 stored as GBK", SavedAs(Saved::kUtf8Mark, "[版权]\n名称=第一中学\n"), "版权",
+         "名称", "二中", Gbk("[版权]\n名称=二中\n")},
+        // Unless GBK cannot hold it, or the GBK bytes would read back as UTF-8.
+        {"UTF-8 that GBK cannot hold stays", "; \U0001F514\r\n[a]\r\nk=中\r\n", "a", "k", "文",
+         "; \U0001F514\r\n[a]\r\nk=文\r\n"},
+        {"GBK that would read as UTF-8", std::nullopt, "a", "k", "伞",
+         SavedAs(Saved::kUtf8Mark, "[a]\r\nk=伞\r\n")},
+        {"other values read as before", "[a]\r\nk=\xFF\r\nx=\xE4\xB8\xAD\r\n", "a", "k", "1",
+         SavedAs(Saved::kUtf8Mark, "[a]\r\nk=1\r\nx=涓\uFFFD\r\n")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -192,7 +292,7 @@ TEST_F(PrivateProfileTest, WritesOnlyWhatChanges) {
 }
 
 TEST_F(PrivateProfileTest, ChineseValueRoundTripsThroughGbk) {
-    store("; 说明\r\n[a]\r\n");
+    store(Gbk("; 说明\r\n[a]\r\n"));
     const std::string before = bytes();
     ASSERT_TRUE(WriteProfileString(path(), "铃声", "文件", "中文"));
     EXPECT_EQ(bytes(), before + Gbk("[铃声]\r\n文件=中文\r\n"));

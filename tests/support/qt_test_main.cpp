@@ -1,8 +1,11 @@
 // Runs the test cases inside one QApplication on the offscreen platform, with Qt's own dialogs
-// instead of native ones, so modal boxes can be found and answered by the tests.
+// instead of native ones, so modal boxes can be found and answered by the tests, and with Qt's
+// own texts in Chinese as the programs show them.
 
-#include <QApplication>
+#include "platform/widgets/qt_translations.h"
+
 #include <gtest/gtest.h>
+#include <QApplication>
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -13,5 +16,6 @@ int main(int argc, char** argv) {
     QApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
+    platform::widgets::LoadQtChineseTexts();
     return RUN_ALL_TESTS();
 }
