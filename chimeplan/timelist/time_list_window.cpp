@@ -8,6 +8,7 @@
 #include "chimeplan/timelist/weekday_copy.h"
 #include "platform/audio/mp3_player.h"
 #include "platform/run_directory.h"
+#include "platform/widgets/operator_cursor.h"
 #include "platform/widgets/placed.h"
 #include "store/connection_texts.h"
 #include "store/leading_number.h"
@@ -21,6 +22,7 @@
 #include <QFrame>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -38,7 +40,9 @@ constexpr int kTimeColumn = 2;
 constexpr int kPathColumn = 3;
 constexpr int kLengthColumn = 4;
 
-QString Q(const std::string& text) { return QString::fromStdString(text); }
+QString Q(const std::string& text) {
+    return QString::fromStdString(text);
+}
 
 using platform::widgets::Place;
 
@@ -51,14 +55,64 @@ QLabel* Label(QWidget* parent, const char* name, const QString& text, int x, int
     return Place(parent, new QLabel(text), name, x, y, w, h);
 }
 
+// Messages quote the operator's values: never read as markup.
 void Inform(QWidget* parent, const QString& title, const QString& text) {
     QMessageBox box(QMessageBox::Information, title, text, QMessageBox::Ok, parent);
+    box.setTextFormat(Qt::PlainText);
     box.exec();
 }
 
-const char* const kSeasonNote =
-    "夏考、冬考说明：\n\n时令：夏考1\n\n时令：夏考2(另一种)\n\n时令：冬考1\n\n时令：冬考2(另一种)"
-    "\n\n全部考试时令星期\n选择：星期六或星期日\n\n时刻列表再不够用，\n可以使用“临时”。";
+// The season note, paragraph by paragraph (a blank line between them).
+const char* const kSeasonNote[] = {"夏考、冬考说明：",
+                                   "时令：夏考1",
+                                   "时令：夏考2(另一种)",
+                                   "时令：冬考1",
+                                   "时令：冬考2(另一种)",
+                                   "全部考试时令星期\n选择：星期六或星期日",
+                                   "时刻列表再不够用，\n可以使用“临时”。"};
+
+// The note's blank lines as narrower gaps, so that its fifteen lines fit the box with a
+// CJK font, whose lines are taller than the box was drawn for.
+QString SeasonNoteHtml() {
+    QString html;
+    for (const char* paragraph : kSeasonNote)
+        html += QStringLiteral("<p style=\"margin-top:0; margin-bottom:5px\">%1</p>")
+                    .arg(QString::fromUtf8(paragraph).toHtmlEscaped().replace('\n', "<br>"));
+    return html;
+}
+
+// Where each column of the grid starts, in window coordinates, from 时刻 on: under the hint
+// labels above the grid (文件路径 under 标签1, 音乐时长 ... 是否播放 under the fields of 标签3,
+// 标签5 and 标签6), then 星期 and 时令 beyond the hints.
+constexpr int kColumnStarts[] = {164, 234, 555, 615, 681, 735, 801, 861, 921};
+constexpr int kRowHeaderWidth = 30;  // row numbers up to three digits
+constexpr int kHintPixelSize = 11;   // the hints' texts fit their labels
+
+QFont PixelSized(QFont font, int pixels) {
+    font.setPixelSize(pixels);
+    return font;
+}
+
+// The hint over the narrow columns marks their borders with "|" and fills the fields with
+// blanks, counting a blank half as wide as a Chinese character. In a CJK monospaced font of 12
+// pixels its bars stand on the column borders of kColumnStarts.
+QFont HintBarsFont(QFont font) {
+    font.setFamilies({QStringLiteral("Noto Sans Mono CJK SC"),
+                      QStringLiteral("WenQuanYi Micro Hei Mono"),
+                      QStringLiteral("WenQuanYi Zen Hei Mono")});
+    font.setStyleHint(QFont::TypeWriter);
+    font.setPixelSize(12);
+    return font;
+}
+
+void NoDefaultButtons(QWidget* window) {
+    // Enter in a cell, the weekday list or an editor box must press nothing.
+    for (QPushButton* button : window->findChildren<QPushButton*>()) {
+        if (button->window() != window) continue;  // the file chooser's own
+        button->setAutoDefault(false);
+        button->setDefault(false);
+    }
+}
 
 }  // namespace
 
@@ -88,7 +142,10 @@ void TimeListWindow::createControls() {
     表格1->setModel(数据源1);
     表格1->setSelectionMode(QAbstractItemView::SingleSelection);
     表格1->verticalHeader()->setDefaultSectionSize(22);
-    表格1->viewport()->installEventFilter(this);
+    表格1->verticalHeader()->setFixedWidth(kRowHeaderWidth);
+    表格1->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    // A reload makes the header forget its widths.
+    connect(数据源1, &QAbstractItemModel::modelReset, this, [this] { sizeColumns(); });
 
     标签1 = Label(this, "标签1", QStringLiteral("|        文件路径名不能超过46个字符或是23个汉字"),
                   234, 5, 321, 16);
@@ -96,7 +153,11 @@ void TimeListWindow::createControls() {
                   5, 289, 16);
     标签5 = Label(this, "标签5", QStringLiteral("雨(次数)"), 688, 5, 48, 16);
     标签6 = Label(this, "标签6", QStringLiteral("播放0或空"), 745, 5, 54, 16);
+    for (QLabel* hint : {标签1, 标签3, 标签5, 标签6})
+        hint->setFont(PixelSized(hint->font(), kHintPixelSize));
+    标签3->setFont(HintBarsFont(标签3->font()));
     标签2 = Label(this, "标签2", QStringLiteral("星期选择"), 846, 24, 46, 24);
+    标签2->setFont(PixelSized(标签2->font(), kHintPixelSize));
     组合框_星期几 = Place(this, new QComboBox, "组合框_星期几", 895, 24, 71, 20);
 
     按钮_添加行 = Button(this, "按钮_添加行", QStringLiteral("添加行"), 866, 56, 80, 32);
@@ -109,11 +170,9 @@ void TimeListWindow::createControls() {
 
     标签9 = Label(this, "标签9", {}, 844, 276, 125, 187);
     标签9->setFrameShape(QFrame::Box);
-    标签8 = Label(this, "标签8", QString::fromUtf8(kSeasonNote), 847, 279, 120, 182);
-    标签8->setWordWrap(true);
-    QFont noteFont = 标签8->font();
-    noteFont.setPixelSize(11);  // the whole note fits its box
-    标签8->setFont(noteFont);
+    标签8 = Label(this, "标签8", SeasonNoteHtml(), 847, 279, 120, 182);
+    标签8->setTextFormat(Qt::RichText);
+    标签8->setFont(PixelSized(标签8->font(), kHintPixelSize));
     标签8->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     外形框_复制 = Place(this, new QFrame, "外形框_复制", 866, 301, 80, 168);
@@ -123,7 +182,7 @@ void TimeListWindow::createControls() {
     for (std::size_t i = 0; i < 选择框.size(); ++i) {
         const std::string name = "选择框_" + std::string(kWeekdayNames[i]);
         选择框[i] = Place(外形框_复制, new QCheckBox(Q(std::string(kWeekdayNames[i]))),
-                           name.c_str(), 10, checkTops[i], 56, 24);
+                          name.c_str(), 10, checkTops[i], 56, 24);
     }
     按钮_复制列表 = Button(this, "按钮_复制列表", QStringLiteral("复制列表"), 866, 469, 80, 32);
     图片框1 = Label(this, "图片框1", {}, 882, 503, 48, 56);
@@ -160,16 +219,10 @@ void TimeListWindow::createControls() {
         ConnectList();
         时钟1->stop();
     });
-    connect(组合框_星期几, &QComboBox::activated, this, [this](int index) { weekdaySelected(index); });
-    connect(表格1->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex& current) {
-                if (restoringCursor_ || !current.isValid()) return;
-                pendingCursor_ = current;
-                // A click is handled when its button is released, keys at once (after the view
-                // has finished with the move).
-                if (!mouseDown_)
-                    QMetaObject::invokeMethod(this, [this] { cursorMoved(); }, Qt::QueuedConnection);
-            });
+    connect(组合框_星期几, &QComboBox::activated, this,
+            [this](int index) { weekdaySelected(index); });
+    cursor_ = new platform::widgets::OperatorCursor(
+        表格1, [this](const QModelIndex& cell) { cursorMoved(cell); });
     编辑框_事件时刻->onStepped = [](const QString& text) {
         store::WriteSetting(store::keys::kEventTime, text.toStdString());
     };
@@ -193,6 +246,15 @@ void TimeListWindow::createControls() {
         editor_.OtherSeason = binding_.seasonCross(editor_.OtherSeason);
         editor_.CrossSeasonMode = true;
     });
+    NoDefaultButtons(this);
+}
+
+void TimeListWindow::sizeColumns() {
+    QHeaderView* header = 表格1->horizontalHeader();
+    const int firstStart = 表格1->x() + 表格1->frameWidth() + kRowHeaderWidth;
+    header->resizeSection(0, kColumnStarts[0] - firstStart);
+    for (int i = 1; i < header->count() && i < static_cast<int>(std::size(kColumnStarts)); ++i)
+        header->resizeSection(i, kColumnStarts[i] - kColumnStarts[i - 1]);
 }
 
 void TimeListWindow::initialise() {
@@ -200,12 +262,17 @@ void TimeListWindow::initialise() {
     外形框_事件时刻->hide();
     外形框_播放时长->hide();
     外形框_复制->hide();
+    // A new window starts with no cell chosen: a cursor left in an earlier window, maybe on
+    // another list, is no choice in this one.
+    editor_.CursorRow = 0;
+    editor_.CursorColumn = 0;
     编辑框_数据变动->setText(Q(state_.ActiveSeason));
     // setText raises no change for an equal text; the reconnect runs once all the same.
     时钟1->start(kReconnectDelayMs);
     editor_.InitialDirectory = store::ReadSetting(store::keys::kInitialDirectory);
     ClearWeekdayChecks();
-    for (std::string_view day : kWeekdayNames) 组合框_星期几->addItem(Q(std::string(day)));
+    for (std::string_view day : kWeekdayNames)
+        组合框_星期几->addItem(Q(std::string(day)));
     if (editor_.WeekdayChosen) {
         组合框_星期几->setCurrentIndex(组合框_星期几->findText(Q(state_.ActiveWeekday)));
     } else {
@@ -225,7 +292,8 @@ std::string TimeListWindow::TakeWeekdayItem(int index) {
 }
 
 void TimeListWindow::ClearWeekdayChecks() {
-    for (QCheckBox* box : 选择框) box->setChecked(false);
+    for (QCheckBox* box : 选择框)
+        box->setChecked(false);
 }
 
 void TimeListWindow::saveAndReport() {
@@ -234,8 +302,10 @@ void TimeListWindow::saveAndReport() {
     QString text = QStringLiteral("以下修改没有保存，数据库不接受这些值：\n");
     for (const auto& e : errors)
         text += QStringLiteral("\n第%1行“%2”：“%3”").arg(e.row).arg(Q(e.columnName), Q(e.value));
-    if (std::any_of(errors.begin(), errors.end(), [](const auto& e) { return e.column == kTimeColumn; }))
-        text += QStringLiteral("\n\n时刻只能是数字，例如 73000 表示 07:30:00，请用时刻编辑框设置。");
+    if (std::any_of(errors.begin(), errors.end(),
+                    [](const auto& e) { return e.column == kTimeColumn; }))
+        text +=
+            QStringLiteral("\n\n时刻只能是数字，例如 73000 表示 07:30:00，请用时刻编辑框设置。");
     Inform(this, QStringLiteral("信息："), text);
 }
 
@@ -244,12 +314,7 @@ void TimeListWindow::RefreshList() {
     saveAndReport();
     数据源1->setQuery(state_.ListQuery);
     // Back to the cell the operator was on; this is no move of the cursor.
-    const QModelIndex cell = 数据源1->index(editor_.CursorRow - 1, editor_.CursorColumn - 1);
-    if (cell.isValid()) {
-        restoringCursor_ = true;
-        表格1->setCurrentIndex(cell);
-        restoringCursor_ = false;
-    }
+    cursor_->place(数据源1->index(editor_.CursorRow - 1, editor_.CursorColumn - 1));
 }
 
 void TimeListWindow::ConnectList() {
@@ -270,32 +335,30 @@ void TimeListWindow::weekdaySelected(int index) {
     ClearWeekdayChecks();
 }
 
-bool TimeListWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == 表格1->viewport()) {
-        if (event->type() == QEvent::MouseButtonPress) {
-            mouseDown_ = true;
-        } else if (event->type() == QEvent::MouseButtonRelease) {
-            mouseDown_ = false;
-            if (pendingCursor_.isValid())
-                QMetaObject::invokeMethod(this, [this] { cursorMoved(); }, Qt::QueuedConnection);
-        }
-    }
-    return QDialog::eventFilter(watched, event);
+void TimeListWindow::keyPressEvent(QKeyEvent* event) {
+    // Esc does not close the window (its close box does), and no button is the default one, so
+    // Enter presses nothing either.
+    if (event->key() == Qt::Key_Escape) return;
+    QDialog::keyPressEvent(event);
+}
+
+void TimeListWindow::done(int result) {
+    cursor_->commitOpenEditor();
+    saveAndReport();
+    QDialog::done(result);
 }
 
 void TimeListWindow::placeEditor(QFrame* frame, int left, int column) {
     platform::Point32 pointer;
     binding_.getCursorPos(&pointer);
     // Beside the pointer, kept inside the window so that the editor can always be reached.
-    const int top = std::clamp(pointer.y - frameGeometry().top() - 35, 0, height() - frame->height());
+    const int top =
+        std::clamp(pointer.y - frameGeometry().top() - 35, 0, height() - frame->height());
     frame->move(left, top);
     frame->setVisible(editor_.CursorColumn == column);
 }
 
-void TimeListWindow::cursorMoved() {
-    if (!pendingCursor_.isValid()) return;
-    const QModelIndex cell = pendingCursor_;
-    pendingCursor_ = QModelIndex();
+void TimeListWindow::cursorMoved(const QModelIndex& cell) {
     editor_.CursorRow = cell.row() + 1;
     editor_.CursorColumn = cell.column() + 1;
     const int row = editor_.CursorRow;
@@ -359,10 +422,13 @@ void TimeListWindow::deleteRow() {
 }
 
 void TimeListWindow::copyListToWeekdays() {
-    for (QCheckBox* box : 选择框) box->setEnabled(true);
+    for (QCheckBox* box : 选择框)
+        box->setEnabled(true);
     if (!editor_.CrossSeasonMode) {
-        const auto shown = std::find(kWeekdayNames.begin(), kWeekdayNames.end(), state_.ActiveWeekday);
-        if (shown != kWeekdayNames.end()) 选择框[static_cast<std::size_t>(shown - kWeekdayNames.begin())]->setEnabled(false);
+        const auto shown =
+            std::find(kWeekdayNames.begin(), kWeekdayNames.end(), state_.ActiveWeekday);
+        if (shown != kWeekdayNames.end())
+            选择框[static_cast<std::size_t>(shown - kWeekdayNames.begin())]->setEnabled(false);
     }
     editor_.CopyTargets.clear();
     if (按钮_复制列表->text() == QStringLiteral("复制列表")) {
@@ -374,14 +440,16 @@ void TimeListWindow::copyListToWeekdays() {
     外形框_复制->hide();
     按钮_复制列表->setText(QStringLiteral("复制列表"));
     std::array<bool, 7> checked{};
-    for (std::size_t i = 0; i < 选择框.size(); ++i) checked[i] = 选择框[i]->isChecked();
+    for (std::size_t i = 0; i < 选择框.size(); ++i)
+        checked[i] = 选择框[i]->isChecked();
     editor_.CopyTargets = CheckedWeekdays(checked);
     editor_.CopyTargetChosen = !editor_.CopyTargets.empty();
     if (!editor_.CopyTargetChosen) return;
 
-    QMessageBox question(QMessageBox::Question, QStringLiteral("复制前删除数据提示！"),
-                         QStringLiteral("复制前,相应时令及被选择星期的数据将被删除。\n\n确定复制列表吗？"),
-                         QMessageBox::Yes | QMessageBox::No, this);
+    QMessageBox question(
+        QMessageBox::Question, QStringLiteral("复制前删除数据提示！"),
+        QStringLiteral("复制前,相应时令及被选择星期的数据将被删除。\n\n确定复制列表吗？"),
+        QMessageBox::Yes | QMessageBox::No, this);
     if (question.exec() != QMessageBox::Yes) {
         ClearWeekdayChecks();
         return;
@@ -390,11 +458,13 @@ void TimeListWindow::copyListToWeekdays() {
     const std::string season = editor_.CrossSeasonMode ? editor_.OtherSeason : state_.ActiveSeason;
     CollectInsertValues(editor_, 数据源1->source(), season);
     const CopyOutcome outcome = CopyToWeekdays(editor_, databasePath(), season, [&] {
-        Inform(this, Q(CopyReportTitle(editor_.CrossSeasonMode)),
-               Q(CopyReportText(editor_.CrossSeasonMode, state_.ActiveWeekday, editor_.CopyTargets)));
+        Inform(
+            this, Q(CopyReportTitle(editor_.CrossSeasonMode)),
+            Q(CopyReportText(editor_.CrossSeasonMode, state_.ActiveWeekday, editor_.CopyTargets)));
     });
     if (outcome.nothingToCopy)
-        Inform(this, QStringLiteral("信息："), QStringLiteral("当前列表没有事件，没有复制任何数据。"));
+        Inform(this, QStringLiteral("信息："),
+               QStringLiteral("当前列表没有事件，没有复制任何数据。"));
     else if (!outcome.copied)
         Inform(this, QStringLiteral("信息："),
                QStringLiteral("复制没有完成，被选择星期的数据保持原样。\n\n") + Q(outcome.error));
