@@ -10,11 +10,13 @@
 #include "platform/run_directory.h"
 #include "platform/widgets/operator_cursor.h"
 #include "platform/widgets/placed.h"
+#include "platform/write_access.h"
 #include "store/connection_texts.h"
 #include "store/leading_number.h"
 #include "store/settings.h"
 #include "store/sql_statement.h"
 #include "store/sql_texts.h"
+#include "store/write_refusal.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -103,6 +105,13 @@ QFont HintBarsFont(QFont font) {
     font.setStyleHint(QFont::TypeWriter);
     font.setPixelSize(12);
     return font;
+}
+
+// A failure told in Chinese, with the database's own words, when there are any, on one line
+// below.
+QString Failure(const QString& what, const std::string& detail) {
+    QString line = Q(detail).simplified();
+    return line.isEmpty() ? what : what + QLatin1Char('\n') + line;
 }
 
 void NoDefaultButtons(QWidget* window) {
@@ -223,8 +232,8 @@ void TimeListWindow::createControls() {
             [this](int index) { weekdaySelected(index); });
     cursor_ = new platform::widgets::OperatorCursor(
         表格1, [this](const QModelIndex& cell) { cursorMoved(cell); });
-    编辑框_事件时刻->onStepped = [](const QString& text) {
-        store::WriteSetting(store::keys::kEventTime, text.toStdString());
+    编辑框_事件时刻->onStepped = [this](const QString& text) {
+        writeSetting(store::keys::kEventTime, text.toStdString());
     };
     编辑框_事件时刻->onEnter = [this] { writeTime(); };
     connect(按钮_修改事件时刻, &QPushButton::clicked, this, [this] { writeTime(); });
@@ -286,6 +295,45 @@ std::string TimeListWindow::databasePath() const {
     return platform::RunDirectory() + std::string(store::kScheduleDatabase);
 }
 
+std::string TimeListWindow::databaseFile() const {
+    return store::DatabaseFileOf(store::GridConnectionText(platform::RunDirectory()));
+}
+
+void TimeListWindow::tellPermission(const std::string& file) {
+    Inform(this, QStringLiteral("信息："), Q(platform::PermissionAdvice(file)));
+}
+
+void TimeListWindow::writeSetting(store::SettingKey key, const std::string& value) {
+    if (store::WriteSetting(key, value) || settingsRefusalTold_) return;
+    const std::string file = platform::RunPath(store::kSettingsFile);
+    if (platform::CanWrite(file)) return;
+    // Told once per window: the time box writes at every step of its spin button.
+    settingsRefusalTold_ = true;
+    tellPermission(file);
+}
+
+void TimeListWindow::checkWriteAccess() {
+    listLocked_ = !store::CanChangeDatabase(databaseFile()) || 数据源1->source().readOnly();
+    表格1->setEditTriggers(listLocked_ ? QAbstractItemView::NoEditTriggers
+                                       : QAbstractItemView::DoubleClicked |
+                                             QAbstractItemView::EditKeyPressed |
+                                             QAbstractItemView::AnyKeyPressed);
+    for (QPushButton* button :
+         {按钮_添加行, 按钮_删除行, 按钮_复制列表, 按钮_修改事件时刻, 按钮_修改播放时间})
+        button->setEnabled(!listLocked_);
+    if (!listLocked_ || lockTold_) return;
+    lockTold_ = true;
+    // Once the window is up, before the operator tries a change that could not be kept.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            Inform(this, QStringLiteral("信息："),
+                   QStringLiteral("这个时刻列表只能查看，不能修改。\n") +
+                       Q(platform::PermissionAdvice(databaseFile())));
+        },
+        Qt::QueuedConnection);
+}
+
 std::string TimeListWindow::TakeWeekdayItem(int index) {
     state_.ActiveWeekday = 组合框_星期几->itemText(index).toStdString();
     return state_.ActiveWeekday;
@@ -297,7 +345,12 @@ void TimeListWindow::ClearWeekdayChecks() {
 }
 
 void TimeListWindow::saveAndReport() {
-    const auto errors = 数据源1->source().saveChanges();
+    auto errors = 数据源1->source().saveChanges();
+    if (errors.empty()) return;
+    const auto permission = std::stable_partition(errors.begin(), errors.end(),
+                                                  [](const auto& e) { return !e.permission; });
+    if (permission != errors.end()) tellPermission(databaseFile());
+    errors.erase(permission, errors.end());
     if (errors.empty()) return;
     QString text = QStringLiteral("以下修改没有保存，数据库不接受这些值：\n");
     for (const auto& e : errors)
@@ -324,6 +377,7 @@ void TimeListWindow::ConnectList() {
     state_.ActiveWeekday = TakeWeekdayItem(组合框_星期几->currentIndex());
     state_.ListQuery = store::ListQuery(state_.ActiveWeekday, state_.ActiveSeason);
     数据源1->setQuery(state_.ListQuery);
+    checkWriteAccess();
 }
 
 void TimeListWindow::weekdaySelected(int index) {
@@ -368,13 +422,14 @@ void TimeListWindow::cursorMoved(const QModelIndex& cell) {
     placeEditor(外形框_播放时长, 630, kLengthColumn);
     通用对话框1->setDirectory(Q(editor_.InitialDirectory));
 
-    if (editor_.CursorColumn == kPathColumn) {
+    // A list this account cannot change gets no new file either.
+    if (editor_.CursorColumn == kPathColumn && !listLocked_) {
         if (通用对话框1->exec() != QDialog::Accepted || 通用对话框1->selectedFiles().isEmpty())
             return;
         const std::string path = 通用对话框1->selectedFiles().front().toStdString();
         source.setText(row, kPathColumn, path);
         editor_.InitialDirectory = FolderPart(path);
-        store::WriteSetting(store::keys::kInitialDirectory, editor_.InitialDirectory);
+        writeSetting(store::keys::kInitialDirectory, editor_.InitialDirectory);
         source.setText(row, kLengthColumn,
                        std::to_string(platform::audio::AudioLengthSeconds(path)) + "秒");
     }
@@ -410,14 +465,28 @@ void TimeListWindow::writePlayLength() {
 
 void TimeListWindow::addRow() {
     store::SqlStatement db;
-    db.open(databasePath());
-    db.execute(store::AddRowStatement(state_.ActiveWeekday, state_.ActiveSeason));
+    if (!db.open(databasePath()) ||
+        !db.execute(store::AddRowStatement(state_.ActiveWeekday, state_.ActiveSeason))) {
+        if (db.permissionRefused())
+            tellPermission(databaseFile());
+        else
+            Inform(this, QStringLiteral("信息："),
+                   Failure(QStringLiteral("没有添加新行：数据库没有接受。"), db.lastError()));
+    }
     db.close();
     RefreshList();
 }
 
 void TimeListWindow::deleteRow() {
-    数据源1->deleteRow(editor_.CursorRow);
+    const int row = editor_.CursorRow;
+    // No cell chosen (row 0), or a row no longer shown: nothing to delete.
+    if (row >= 1 && row <= 数据源1->source().rowCount() && !数据源1->deleteRow(row)) {
+        if (数据源1->source().deleteRefusedForPermission())
+            tellPermission(databaseFile());
+        else
+            Inform(this, QStringLiteral("信息："),
+                   QStringLiteral("没有删除这一行：数据库没有接受。"));
+    }
     RefreshList();
 }
 
@@ -465,9 +534,13 @@ void TimeListWindow::copyListToWeekdays() {
     if (outcome.nothingToCopy)
         Inform(this, QStringLiteral("信息："),
                QStringLiteral("当前列表没有事件，没有复制任何数据。"));
+    else if (!outcome.copied && outcome.permissionRefused)
+        Inform(this, QStringLiteral("信息："),
+               QStringLiteral("复制没有完成，被选择星期的数据保持原样。\n") +
+                   Q(platform::PermissionAdvice(databaseFile())));
     else if (!outcome.copied)
         Inform(this, QStringLiteral("信息："),
-               QStringLiteral("复制没有完成，被选择星期的数据保持原样。\n\n") + Q(outcome.error));
+               Failure(QStringLiteral("复制没有完成，被选择星期的数据保持原样。"), outcome.error));
     ClearWeekdayChecks();
     editor_.CopyTargetChosen = false;
 }

@@ -8,6 +8,7 @@
 #include "chimeplan/timelist/editor_state.h"
 #include "platform/clock.h"
 #include "store/qt/grid_model.h"
+#include "store/settings.h"
 
 #include <QDialog>
 #include <QModelIndex>
@@ -97,6 +98,10 @@ private:
     void copyListToWeekdays();
     void saveAndReport();
     std::string databasePath() const;
+    std::string databaseFile() const;  // the native file the grid reads
+    void checkWriteAccess();
+    void tellPermission(const std::string& file);
+    void writeSetting(store::SettingKey key, const std::string& value);
     void sizeColumns();
     void keyPressEvent(QKeyEvent* event) override;
 
@@ -104,8 +109,11 @@ private:
     EditorState& editor_;
     DllBinding& binding_;
     const platform::Clock& clock_;
-    platform::widgets::OperatorCursor* cursor_ =
-        nullptr;  // the operator's moves of the grid cursor
+    bool listLocked_ = false;  // this account may read the list but not change it
+    bool lockTold_ = false;    // ... and has been told so in this window
+    bool settingsRefusalTold_ = false;
+    // The operator's moves of the grid cursor.
+    platform::widgets::OperatorCursor* cursor_ = nullptr;
 };
 
 }  // namespace chimeplan
