@@ -165,6 +165,8 @@ void TimeListWindow::createControls() {
     for (QLabel* hint : {标签1, 标签3, 标签5, 标签6})
         hint->setFont(PixelSized(hint->font(), kHintPixelSize));
     标签3->setFont(HintBarsFont(标签3->font()));
+    // Its place is kept; the box grows to the monospaced font's line.
+    标签3->resize(标签3->width(), std::max(标签3->height(), 标签3->sizeHint().height()));
     标签2 = Label(this, "标签2", QStringLiteral("星期选择"), 846, 24, 46, 24);
     标签2->setFont(PixelSized(标签2->font(), kHintPixelSize));
     组合框_星期几 = Place(this, new QComboBox, "组合框_星期几", 895, 24, 71, 20);
