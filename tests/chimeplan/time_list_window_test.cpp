@@ -399,12 +399,15 @@ TEST_F(Editor, ClosingSavesWhatWasTypedAndNamesARefusedValue) {
     SeenBox seen;
     ModalAnswers answers;
     answers.on<QMessageBox>(Seen(seen));
+    // As the main window does after the editor's modal run: closed, then gone before any
+    // further event is handled.
     EXPECT_TRUE(w->close());
+    EXPECT_FALSE(w->isVisible());
+    w.reset();
     ASSERT_TRUE(answers.waitUntilAnswered());
     EXPECT_TRUE(seen.text.contains(QStringLiteral("第2行“时刻”：“九点”")))
         << seen.text.toStdString();
     EXPECT_EQ(day("星期三")[0].name, "早读");
-    EXPECT_FALSE(w->isVisible());
 }
 
 // The hints above the grid stand over their columns.
