@@ -150,6 +150,7 @@ void TimeListWindow::createControls() {
     数据源1->setObjectName(QStringLiteral("数据源1"));
     表格1->setModel(数据源1);
     表格1->setSelectionMode(QAbstractItemView::SingleSelection);
+    typingTriggers_ = 表格1->editTriggers();
     表格1->verticalHeader()->setDefaultSectionSize(22);
     表格1->verticalHeader()->setFixedWidth(kRowHeaderWidth);
     表格1->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -316,10 +317,7 @@ void TimeListWindow::writeSetting(store::SettingKey key, const std::string& valu
 
 void TimeListWindow::checkWriteAccess() {
     listLocked_ = !store::CanChangeDatabase(databaseFile()) || 数据源1->source().readOnly();
-    表格1->setEditTriggers(listLocked_ ? QAbstractItemView::NoEditTriggers
-                                       : QAbstractItemView::DoubleClicked |
-                                             QAbstractItemView::EditKeyPressed |
-                                             QAbstractItemView::AnyKeyPressed);
+    表格1->setEditTriggers(listLocked_ ? QAbstractItemView::NoEditTriggers : typingTriggers_);
     for (QPushButton* button :
          {按钮_添加行, 按钮_删除行, 按钮_复制列表, 按钮_修改事件时刻, 按钮_修改播放时间})
         button->setEnabled(!listLocked_);

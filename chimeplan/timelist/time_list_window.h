@@ -10,6 +10,7 @@
 #include "store/qt/grid_model.h"
 #include "store/settings.h"
 
+#include <QAbstractItemView>
 #include <QDialog>
 #include <QModelIndex>
 
@@ -112,6 +113,7 @@ private:
     bool listLocked_ = false;  // this account may read the list but not change it
     bool lockTold_ = false;    // ... and has been told so in this window
     bool settingsRefusalTold_ = false;
+    QAbstractItemView::EditTriggers typingTriggers_;  // how the grid's cells are typed into
     // The operator's moves of the grid cursor.
     platform::widgets::OperatorCursor* cursor_ = nullptr;
 };
