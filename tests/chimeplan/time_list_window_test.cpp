@@ -194,7 +194,7 @@ std::function<void(QMessageBox*)> Seen(SeenBox& seen) {
     };
 }
 
-// The next box with this title gets `answer`.
+// Picks the message box with this title.
 std::function<bool(QWidget*)> Titled(const QString& title) {
     return
         [title](QWidget* w) { return qobject_cast<QMessageBox*>(w) && w->windowTitle() == title; };
@@ -464,6 +464,20 @@ TEST_F(Editor, EveryTextShowsInFull) {
 // from here, with the run directory in kReaderRun.
 constexpr const char* kReaderRun = "CHIMEPLAN_TEST_READER_RUN";
 
+// True when any account may start the program: every folder above it may be passed through.
+bool OthersMayRun(const std::filesystem::path& program) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    if ((fs::status(program, error).permissions() & fs::perms::others_exec) == fs::perms::none)
+        return false;
+    for (fs::path at = program.parent_path(); !at.empty(); at = at.parent_path()) {
+        if ((fs::status(at, error).permissions() & fs::perms::others_exec) == fs::perms::none)
+            return false;
+        if (at == at.root_path()) break;
+    }
+    return true;
+}
+
 class ReadOnlyList : public Editor {
 protected:
     // Runs the reader's half `test` (its full name); true when it passed.
@@ -478,7 +492,14 @@ protected:
             fs::permissions(run / "setup", fs::perms(0555));
         }
         // Everything the child needs is made before the fork: after it only system calls.
-        const std::string program = fs::read_symlink("/proc/self/exe").string();
+        std::string program = fs::read_symlink("/proc/self/exe").string();
+        if (root && !OthersMayRun(program)) {
+            // A build inside a closed folder (a home of mode 700): a copy the reader may start.
+            const fs::path copy = run / "reader-tests";
+            fs::copy_file(program, copy, fs::copy_options::overwrite_existing);
+            fs::permissions(copy, fs::perms(0755));
+            program = copy.string();
+        }
         std::vector<std::string> args{program, "--gtest_filter=" + test,
                                       "--gtest_also_run_disabled_tests"};
         std::vector<std::string> env{std::string(kReaderRun) + "=" + run.path().string()};
