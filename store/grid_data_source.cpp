@@ -2,6 +2,7 @@
 
 #include "store/connection_texts.h"
 #include "store/sql_texts.h"
+#include "store/write_refusal.h"
 
 #include <strings.h>
 
@@ -22,7 +23,8 @@ bool HasIntegerAffinity(const char* declared) {
 // "select a,b from T ..." read with the record's rowid in front: "select rowid,a,b from T ...".
 std::string WithRowid(const std::string& sql) {
     std::size_t start = 0;
-    while (start < sql.size() && std::isspace(static_cast<unsigned char>(sql[start]))) ++start;
+    while (start < sql.size() && std::isspace(static_cast<unsigned char>(sql[start])))
+        ++start;
     if (sql.size() - start < 7 || strncasecmp(sql.c_str() + start, "select", 6) != 0 ||
         !std::isspace(static_cast<unsigned char>(sql[start + 6])))
         return {};
@@ -56,9 +58,8 @@ bool GridDataSource::refresh() {
     if (!db_) return false;
     const std::string sql = WithRowid(query_);
     sqlite3_stmt* raw = nullptr;
-    if (sql.empty() ||
-        sqlite3_prepare_v2(db_.get(), sql.c_str(), static_cast<int>(sql.size()), &raw, nullptr) !=
-            SQLITE_OK)
+    if (sql.empty() || sqlite3_prepare_v2(db_.get(), sql.c_str(), static_cast<int>(sql.size()),
+                                          &raw, nullptr) != SQLITE_OK)
         return false;
     platform::SqliteStatementHandle statement(raw);
     const int count = sqlite3_column_count(statement.get());
@@ -78,7 +79,8 @@ bool GridDataSource::refresh() {
                 row.cells.emplace_back();
                 continue;
             }
-            const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(statement.get(), c));
+            const auto* bytes =
+                reinterpret_cast<const char*>(sqlite3_column_text(statement.get(), c));
             const int size = sqlite3_column_bytes(statement.get(), c);
             row.cells.emplace_back(std::string(bytes, static_cast<std::size_t>(size)));
         }
@@ -89,6 +91,10 @@ bool GridDataSource::refresh() {
         return false;
     }
     return true;
+}
+
+bool GridDataSource::readOnly() const {
+    return db_ && sqlite3_db_readonly(db_.get(), "main") == 1;
 }
 
 bool GridDataSource::valid(int row, int column) const {
@@ -103,7 +109,8 @@ std::string GridDataSource::columnName(int column) const {
 std::string GridDataSource::text(int row, int column) const {
     if (!valid(row, column)) return {};
     if (const auto it = pending_.find({row, column}); it != pending_.end()) return it->second;
-    const auto& cell = rows_[static_cast<std::size_t>(row - 1)].cells[static_cast<std::size_t>(column - 1)];
+    const auto& cell =
+        rows_[static_cast<std::size_t>(row - 1)].cells[static_cast<std::size_t>(column - 1)];
     return cell.value_or(std::string());
 }
 
@@ -114,6 +121,7 @@ bool GridDataSource::setText(int row, int column, std::string text) {
 }
 
 bool GridDataSource::deleteRow(int row) {
+    deletePermissionRefused_ = false;
     if (row < 1 || row > rowCount() || !db_ || columns_.empty() || columns_[0].table.empty())
         return false;
     const std::string sql = "delete from " + SqlIdentifier(columns_[0].table) + " where _rowid_=?";
@@ -121,7 +129,10 @@ bool GridDataSource::deleteRow(int row) {
     if (sqlite3_prepare_v2(db_.get(), sql.c_str(), -1, &raw, nullptr) != SQLITE_OK) return false;
     platform::SqliteStatementHandle statement(raw);
     sqlite3_bind_int64(statement.get(), 1, rows_[static_cast<std::size_t>(row - 1)].rowid);
-    if (sqlite3_step(statement.get()) != SQLITE_DONE) return false;
+    if (sqlite3_step(statement.get()) != SQLITE_DONE) {
+        deletePermissionRefused_ = IsPermissionRefusal(db_.get());
+        return false;
+    }
     // The edits of that row go with it; the rows below move up.
     std::map<std::pair<int, int>, std::string> kept;
     for (auto& [cell, text] : pending_) {
@@ -137,17 +148,20 @@ std::vector<GridDataSource::SaveError> GridDataSource::saveChanges() {
     std::vector<SaveError> errors;
     if (pending_.empty()) return errors;
     if (!db_) {
+        const std::string file = DatabaseFileOf(connectText_);
+        const bool permission = !file.empty() && !CanChangeDatabase(file);
         for (const auto& [cell, text] : pending_)
             errors.push_back({cell.first, cell.second, columnName(cell.second), text,
-                              "the database is not open"});
+                              "the database is not open", permission});
         pending_.clear();
         return errors;
     }
     // One transaction for the whole save; a refused value undoes only its own statement.
     if (sqlite3_exec(db_.get(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        const bool permission = IsPermissionRefusal(db_.get());
         for (const auto& [cell, text] : pending_)
             errors.push_back({cell.first, cell.second, columnName(cell.second), text,
-                              sqlite3_errmsg(db_.get())});
+                              sqlite3_errmsg(db_.get()), permission});
         pending_.clear();
         return errors;
     }
@@ -155,7 +169,8 @@ std::vector<GridDataSource::SaveError> GridDataSource::saveChanges() {
         const auto [row, column] = cell;
         const Column& col = columns_[static_cast<std::size_t>(column - 1)];
         auto fail = [&](std::string reason) {
-            errors.push_back({row, column, col.name, text, std::move(reason)});
+            errors.push_back(
+                {row, column, col.name, text, std::move(reason), IsPermissionRefusal(db_.get())});
         };
         if (col.table.empty() || col.tableColumn.empty()) {
             fail("the column cannot be changed");
@@ -178,11 +193,13 @@ std::vector<GridDataSource::SaveError> GridDataSource::saveChanges() {
         if (sqlite3_step(statement.get()) != SQLITE_DONE) fail(sqlite3_errmsg(db_.get()));
     }
     if (sqlite3_exec(db_.get(), "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        const std::string reason = sqlite3_errmsg(db_.get());
+        const bool permission = IsPermissionRefusal(db_.get());
         sqlite3_exec(db_.get(), "ROLLBACK", nullptr, nullptr, nullptr);
         errors.clear();
         for (const auto& [cell, text] : pending_)
-            errors.push_back({cell.first, cell.second, columnName(cell.second), text,
-                              sqlite3_errmsg(db_.get())});
+            errors.push_back(
+                {cell.first, cell.second, columnName(cell.second), text, reason, permission});
     }
     pending_.clear();
     return errors;

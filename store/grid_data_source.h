@@ -27,7 +27,8 @@ public:
         int column = 0;  // 1-based
         std::string columnName;
         std::string value;
-        std::string reason;  // the database's own words
+        std::string reason;       // the database's own words
+        bool permission = false;  // refused for lack of permission, not for the value
     };
 
     void setConnectText(std::string text) { connectText_ = std::move(text); }
@@ -57,6 +58,11 @@ public:
 
     // Deletes the row's record from its table at once. False outside the rows or on failure.
     bool deleteRow(int row);
+    // The last delete was refused for lack of permission.
+    bool deleteRefusedForPermission() const { return deletePermissionRefused_; }
+
+    // The database is open but this account may only read it.
+    bool readOnly() const;
 
     // Writes every pending edit, each on its own; returns the ones the database refused.
     std::vector<SaveError> saveChanges();
@@ -82,6 +88,7 @@ private:
     std::vector<Column> columns_;
     std::vector<Row> rows_;
     std::map<std::pair<int, int>, std::string> pending_;  // (row, column) -> text
+    bool deletePermissionRefused_ = false;
 };
 
 }  // namespace store

@@ -1,6 +1,9 @@
 #include "store/sql_statement.h"
 
 #include "store/connection_texts.h"
+#include "store/write_refusal.h"
+
+#include <filesystem>
 
 #include <memory>
 #include <type_traits>
@@ -18,14 +21,17 @@ bool IsBlank(char c) {
 // Chinese name is one word.
 bool IsWordChar(char c) {
     const auto u = static_cast<unsigned char>(c);
-    return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') ||
-           u == '_' || u == '$' || u >= 0x80;
+    return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_' ||
+           u == '$' || u >= 0x80;
 }
 
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char LowerAscii(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 std::size_t SkipBlanks(std::string_view text, std::size_t pos) {
-    while (pos < text.size() && IsBlank(text[pos])) ++pos;
+    while (pos < text.size() && IsBlank(text[pos]))
+        ++pos;
     return pos;
 }
 
@@ -57,20 +63,22 @@ std::size_t SkipQuoted(std::string_view text, std::size_t pos, char close) {
 // nothing is quoted there, npos when the quote is never closed.
 std::size_t SkipQuotedAt(std::string_view text, std::size_t pos) {
     switch (text[pos]) {
-    case '\'':
-    case '"':
-    case '`':
-        return SkipQuoted(text, pos, text[pos]);
-    case '[':
-        return SkipQuoted(text, pos, ']');
-    default:
-        return pos;
+        case '\'':
+        case '"':
+        case '`':
+            return SkipQuoted(text, pos, text[pos]);
+        case '[':
+            return SkipQuoted(text, pos, ']');
+        default:
+            return pos;
     }
 }
 
 std::string_view TrimBlanks(std::string_view text) {
-    while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+    while (!text.empty() && IsBlank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && IsBlank(text.back()))
+        text.remove_suffix(1);
     return text;
 }
 
@@ -117,7 +125,8 @@ std::string RewriteSelectInto(std::string_view sql) {
     std::size_t targetEnd = SkipQuotedAt(sql, targetStart);
     if (targetEnd == npos || sql[targetStart] == '\'') return unchanged;
     if (targetEnd == targetStart) {
-        while (targetEnd < sql.size() && IsWordChar(sql[targetEnd])) ++targetEnd;
+        while (targetEnd < sql.size() && IsWordChar(sql[targetEnd]))
+            ++targetEnd;
         if (targetEnd == targetStart) return unchanged;
     }
 
@@ -160,13 +169,18 @@ bool SqlStatement::open(std::string_view databasePath) {
     db_ = file.empty() ? nullptr : platform::OpenDatabaseFile(file);
     if (!db_) {
         lastError_ = "cannot open the database file \"" + file + "\"";
+        std::error_code error;
+        permissionRefused_ =
+            !file.empty() && std::filesystem::exists(file, error) && !CanChangeDatabase(file);
         return false;
     }
     lastError_.clear();
+    permissionRefused_ = false;
     return true;
 }
 
 bool SqlStatement::execute(std::string_view sql, const std::vector<SqlValue>& parameters) {
+    permissionRefused_ = false;
     if (!db_) {
         lastError_ = "no open connection";
         return false;
@@ -180,6 +194,7 @@ bool SqlStatement::execute(std::string_view sql, const std::vector<SqlValue>& pa
     platform::SqliteStatementHandle statement(raw);
     if (prepared != SQLITE_OK) {
         lastError_ = sqlite3_errmsg(db_.get());
+        permissionRefused_ = IsPermissionRefusal(db_.get());
         return false;
     }
     if (!statement) {
@@ -226,18 +241,27 @@ bool SqlStatement::execute(std::string_view sql, const std::vector<SqlValue>& pa
     }
     if (step != SQLITE_DONE) {
         lastError_ = sqlite3_errmsg(db_.get());
+        permissionRefused_ = IsPermissionRefusal(db_.get());
         return false;
     }
     lastError_.clear();
     return true;
 }
 
-bool SqlStatement::begin() { return execute("BEGIN IMMEDIATE"); }
+bool SqlStatement::begin() {
+    return execute("BEGIN IMMEDIATE");
+}
 
-bool SqlStatement::commit() { return execute("COMMIT"); }
+bool SqlStatement::commit() {
+    return execute("COMMIT");
+}
 
-bool SqlStatement::rollback() { return execute("ROLLBACK"); }
+bool SqlStatement::rollback() {
+    return execute("ROLLBACK");
+}
 
-void SqlStatement::close() { db_.reset(); }
+void SqlStatement::close() {
+    db_.reset();
+}
 
 }  // namespace store

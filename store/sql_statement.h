@@ -45,11 +45,14 @@ public:
     bool isReadOnly() const { return platform::IsReadOnly(db_.get()); }
     const std::string& connectionText() const { return connectionText_; }
     const std::string& lastError() const { return lastError_; }
+    // The last failure was a write refused for lack of permission (see store/write_refusal.h).
+    bool permissionRefused() const { return permissionRefused_; }
 
 private:
     platform::SqliteHandle db_;
     std::string connectionText_;
     std::string lastError_;
+    bool permissionRefused_ = false;
 };
 
 }  // namespace store

@@ -135,7 +135,10 @@ int main(int argc, char** argv) {
     QTest::qWait(200);
     // The time editor beside the first row, as a click on its time opens it.
     if (list.数据源1->rowCount() > 0) {
-        list.表格1->setCurrentIndex(list.数据源1->index(0, 1));
+        // A click, as the operator gives it: the grid takes no other cursor move for one.
+        const QModelIndex time = list.数据源1->index(0, 1);
+        QTest::mouseClick(list.表格1->viewport(), Qt::LeftButton, {},
+                          list.表格1->visualRect(time).center());
         QTest::qWait(200);
         list.外形框_事件时刻->move(220, 60);
         list.外形框_播放时长->move(630, 60);

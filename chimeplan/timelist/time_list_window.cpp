@@ -8,12 +8,15 @@
 #include "chimeplan/timelist/weekday_copy.h"
 #include "platform/audio/mp3_player.h"
 #include "platform/run_directory.h"
+#include "platform/widgets/operator_cursor.h"
 #include "platform/widgets/placed.h"
+#include "platform/write_access.h"
 #include "store/connection_texts.h"
 #include "store/leading_number.h"
 #include "store/settings.h"
 #include "store/sql_statement.h"
 #include "store/sql_texts.h"
+#include "store/write_refusal.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -21,6 +24,7 @@
 #include <QFrame>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -38,7 +42,9 @@ constexpr int kTimeColumn = 2;
 constexpr int kPathColumn = 3;
 constexpr int kLengthColumn = 4;
 
-QString Q(const std::string& text) { return QString::fromStdString(text); }
+QString Q(const std::string& text) {
+    return QString::fromStdString(text);
+}
 
 using platform::widgets::Place;
 
@@ -51,14 +57,71 @@ QLabel* Label(QWidget* parent, const char* name, const QString& text, int x, int
     return Place(parent, new QLabel(text), name, x, y, w, h);
 }
 
+// Messages quote the operator's values: never read as markup.
 void Inform(QWidget* parent, const QString& title, const QString& text) {
     QMessageBox box(QMessageBox::Information, title, text, QMessageBox::Ok, parent);
+    box.setTextFormat(Qt::PlainText);
     box.exec();
 }
 
-const char* const kSeasonNote =
-    "夏考、冬考说明：\n\n时令：夏考1\n\n时令：夏考2(另一种)\n\n时令：冬考1\n\n时令：冬考2(另一种)"
-    "\n\n全部考试时令星期\n选择：星期六或星期日\n\n时刻列表再不够用，\n可以使用“临时”。";
+// The season note, paragraph by paragraph (a blank line between them).
+const char* const kSeasonNote[] = {"夏考、冬考说明：",
+                                   "时令：夏考1",
+                                   "时令：夏考2(另一种)",
+                                   "时令：冬考1",
+                                   "时令：冬考2(另一种)",
+                                   "全部考试时令星期\n选择：星期六或星期日",
+                                   "时刻列表再不够用，\n可以使用“临时”。"};
+
+// The note's blank lines as narrower gaps, so that its fifteen lines fit the box with a
+// CJK font, whose lines are taller than the box was drawn for.
+QString SeasonNoteHtml() {
+    QString html;
+    for (const char* paragraph : kSeasonNote)
+        html += QStringLiteral("<p style=\"margin-top:0; margin-bottom:5px\">%1</p>")
+                    .arg(QString::fromUtf8(paragraph).toHtmlEscaped().replace('\n', "<br>"));
+    return html;
+}
+
+// Where each column of the grid starts, in window coordinates, from 时刻 on: under the hint
+// labels above the grid (文件路径 under 标签1, 音乐时长 ... 是否播放 under the fields of 标签3,
+// 标签5 and 标签6), then 星期 and 时令 beyond the hints.
+constexpr int kColumnStarts[] = {164, 234, 555, 615, 681, 735, 801, 861, 921};
+constexpr int kRowHeaderWidth = 30;  // row numbers up to three digits
+constexpr int kHintPixelSize = 11;   // the hints' texts fit their labels
+
+QFont PixelSized(QFont font, int pixels) {
+    font.setPixelSize(pixels);
+    return font;
+}
+
+// The hint over the narrow columns marks their borders with "|" and fills the fields with
+// blanks, counting a blank half as wide as a Chinese character. In a CJK monospaced font of 12
+// pixels its bars stand on the column borders of kColumnStarts.
+QFont HintBarsFont(QFont font) {
+    font.setFamilies({QStringLiteral("Noto Sans Mono CJK SC"),
+                      QStringLiteral("WenQuanYi Micro Hei Mono"),
+                      QStringLiteral("WenQuanYi Zen Hei Mono")});
+    font.setStyleHint(QFont::TypeWriter);
+    font.setPixelSize(12);
+    return font;
+}
+
+// A failure told in Chinese, with the database's own words, when there are any, on one line
+// below.
+QString Failure(const QString& what, const std::string& detail) {
+    QString line = Q(detail).simplified();
+    return line.isEmpty() ? what : what + QLatin1Char('\n') + line;
+}
+
+void NoDefaultButtons(QWidget* window) {
+    // Enter in a cell, the weekday list or an editor box must press nothing.
+    for (QPushButton* button : window->findChildren<QPushButton*>()) {
+        if (button->window() != window) continue;  // the file chooser's own
+        button->setAutoDefault(false);
+        button->setDefault(false);
+    }
+}
 
 }  // namespace
 
@@ -87,8 +150,12 @@ void TimeListWindow::createControls() {
     数据源1->setObjectName(QStringLiteral("数据源1"));
     表格1->setModel(数据源1);
     表格1->setSelectionMode(QAbstractItemView::SingleSelection);
+    typingTriggers_ = 表格1->editTriggers();
     表格1->verticalHeader()->setDefaultSectionSize(22);
-    表格1->viewport()->installEventFilter(this);
+    表格1->verticalHeader()->setFixedWidth(kRowHeaderWidth);
+    表格1->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    // A reload makes the header forget its widths.
+    connect(数据源1, &QAbstractItemModel::modelReset, this, [this] { sizeColumns(); });
 
     标签1 = Label(this, "标签1", QStringLiteral("|        文件路径名不能超过46个字符或是23个汉字"),
                   234, 5, 321, 16);
@@ -96,7 +163,13 @@ void TimeListWindow::createControls() {
                   5, 289, 16);
     标签5 = Label(this, "标签5", QStringLiteral("雨(次数)"), 688, 5, 48, 16);
     标签6 = Label(this, "标签6", QStringLiteral("播放0或空"), 745, 5, 54, 16);
+    for (QLabel* hint : {标签1, 标签3, 标签5, 标签6})
+        hint->setFont(PixelSized(hint->font(), kHintPixelSize));
+    标签3->setFont(HintBarsFont(标签3->font()));
+    // Its place is kept; the box grows to the monospaced font's line.
+    标签3->resize(标签3->width(), std::max(标签3->height(), 标签3->sizeHint().height()));
     标签2 = Label(this, "标签2", QStringLiteral("星期选择"), 846, 24, 46, 24);
+    标签2->setFont(PixelSized(标签2->font(), kHintPixelSize));
     组合框_星期几 = Place(this, new QComboBox, "组合框_星期几", 895, 24, 71, 20);
 
     按钮_添加行 = Button(this, "按钮_添加行", QStringLiteral("添加行"), 866, 56, 80, 32);
@@ -109,11 +182,9 @@ void TimeListWindow::createControls() {
 
     标签9 = Label(this, "标签9", {}, 844, 276, 125, 187);
     标签9->setFrameShape(QFrame::Box);
-    标签8 = Label(this, "标签8", QString::fromUtf8(kSeasonNote), 847, 279, 120, 182);
-    标签8->setWordWrap(true);
-    QFont noteFont = 标签8->font();
-    noteFont.setPixelSize(11);  // the whole note fits its box
-    标签8->setFont(noteFont);
+    标签8 = Label(this, "标签8", SeasonNoteHtml(), 847, 279, 120, 182);
+    标签8->setTextFormat(Qt::RichText);
+    标签8->setFont(PixelSized(标签8->font(), kHintPixelSize));
     标签8->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     外形框_复制 = Place(this, new QFrame, "外形框_复制", 866, 301, 80, 168);
@@ -123,7 +194,7 @@ void TimeListWindow::createControls() {
     for (std::size_t i = 0; i < 选择框.size(); ++i) {
         const std::string name = "选择框_" + std::string(kWeekdayNames[i]);
         选择框[i] = Place(外形框_复制, new QCheckBox(Q(std::string(kWeekdayNames[i]))),
-                           name.c_str(), 10, checkTops[i], 56, 24);
+                          name.c_str(), 10, checkTops[i], 56, 24);
     }
     按钮_复制列表 = Button(this, "按钮_复制列表", QStringLiteral("复制列表"), 866, 469, 80, 32);
     图片框1 = Label(this, "图片框1", {}, 882, 503, 48, 56);
@@ -160,18 +231,12 @@ void TimeListWindow::createControls() {
         ConnectList();
         时钟1->stop();
     });
-    connect(组合框_星期几, &QComboBox::activated, this, [this](int index) { weekdaySelected(index); });
-    connect(表格1->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex& current) {
-                if (restoringCursor_ || !current.isValid()) return;
-                pendingCursor_ = current;
-                // A click is handled when its button is released, keys at once (after the view
-                // has finished with the move).
-                if (!mouseDown_)
-                    QMetaObject::invokeMethod(this, [this] { cursorMoved(); }, Qt::QueuedConnection);
-            });
-    编辑框_事件时刻->onStepped = [](const QString& text) {
-        store::WriteSetting(store::keys::kEventTime, text.toStdString());
+    connect(组合框_星期几, &QComboBox::activated, this,
+            [this](int index) { weekdaySelected(index); });
+    cursor_ = new platform::widgets::OperatorCursor(
+        表格1, [this](const QModelIndex& cell) { cursorMoved(cell); });
+    编辑框_事件时刻->onStepped = [this](const QString& text) {
+        writeSetting(store::keys::kEventTime, text.toStdString());
     };
     编辑框_事件时刻->onEnter = [this] { writeTime(); };
     connect(按钮_修改事件时刻, &QPushButton::clicked, this, [this] { writeTime(); });
@@ -193,6 +258,15 @@ void TimeListWindow::createControls() {
         editor_.OtherSeason = binding_.seasonCross(editor_.OtherSeason);
         editor_.CrossSeasonMode = true;
     });
+    NoDefaultButtons(this);
+}
+
+void TimeListWindow::sizeColumns() {
+    QHeaderView* header = 表格1->horizontalHeader();
+    const int firstStart = 表格1->x() + 表格1->frameWidth() + kRowHeaderWidth;
+    header->resizeSection(0, kColumnStarts[0] - firstStart);
+    for (int i = 1; i < header->count() && i < static_cast<int>(std::size(kColumnStarts)); ++i)
+        header->resizeSection(i, kColumnStarts[i] - kColumnStarts[i - 1]);
 }
 
 void TimeListWindow::initialise() {
@@ -200,12 +274,17 @@ void TimeListWindow::initialise() {
     外形框_事件时刻->hide();
     外形框_播放时长->hide();
     外形框_复制->hide();
+    // A new window starts with no cell chosen: a cursor left in an earlier window, maybe on
+    // another list, is no choice in this one.
+    editor_.CursorRow = 0;
+    editor_.CursorColumn = 0;
     编辑框_数据变动->setText(Q(state_.ActiveSeason));
     // setText raises no change for an equal text; the reconnect runs once all the same.
     时钟1->start(kReconnectDelayMs);
     editor_.InitialDirectory = store::ReadSetting(store::keys::kInitialDirectory);
     ClearWeekdayChecks();
-    for (std::string_view day : kWeekdayNames) 组合框_星期几->addItem(Q(std::string(day)));
+    for (std::string_view day : kWeekdayNames)
+        组合框_星期几->addItem(Q(std::string(day)));
     if (editor_.WeekdayChosen) {
         组合框_星期几->setCurrentIndex(组合框_星期几->findText(Q(state_.ActiveWeekday)));
     } else {
@@ -219,23 +298,67 @@ std::string TimeListWindow::databasePath() const {
     return platform::RunDirectory() + std::string(store::kScheduleDatabase);
 }
 
+std::string TimeListWindow::databaseFile() const {
+    return store::DatabaseFileOf(store::GridConnectionText(platform::RunDirectory()));
+}
+
+void TimeListWindow::tellPermission(const std::string& file) {
+    Inform(this, QStringLiteral("信息："), Q(platform::PermissionAdvice(file)));
+}
+
+void TimeListWindow::writeSetting(store::SettingKey key, const std::string& value) {
+    if (store::WriteSetting(key, value) || settingsRefusalTold_) return;
+    const std::string file = platform::RunPath(store::kSettingsFile);
+    if (platform::CanWrite(file)) return;
+    // Told once per window: the time box writes at every step of its spin button.
+    settingsRefusalTold_ = true;
+    tellPermission(file);
+}
+
+void TimeListWindow::checkWriteAccess() {
+    listLocked_ = !store::CanChangeDatabase(databaseFile()) || 数据源1->source().readOnly();
+    表格1->setEditTriggers(listLocked_ ? QAbstractItemView::NoEditTriggers : typingTriggers_);
+    for (QPushButton* button :
+         {按钮_添加行, 按钮_删除行, 按钮_复制列表, 按钮_修改事件时刻, 按钮_修改播放时间})
+        button->setEnabled(!listLocked_);
+    if (!listLocked_ || lockTold_) return;
+    lockTold_ = true;
+    // Once the window is up, before the operator tries a change that could not be kept.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            Inform(this, QStringLiteral("信息："),
+                   QStringLiteral("这个时刻列表只能查看，不能修改。\n") +
+                       Q(platform::PermissionAdvice(databaseFile())));
+        },
+        Qt::QueuedConnection);
+}
+
 std::string TimeListWindow::TakeWeekdayItem(int index) {
     state_.ActiveWeekday = 组合框_星期几->itemText(index).toStdString();
     return state_.ActiveWeekday;
 }
 
 void TimeListWindow::ClearWeekdayChecks() {
-    for (QCheckBox* box : 选择框) box->setChecked(false);
+    for (QCheckBox* box : 选择框)
+        box->setChecked(false);
 }
 
 void TimeListWindow::saveAndReport() {
-    const auto errors = 数据源1->source().saveChanges();
+    auto errors = 数据源1->source().saveChanges();
+    if (errors.empty()) return;
+    const auto permission = std::stable_partition(errors.begin(), errors.end(),
+                                                  [](const auto& e) { return !e.permission; });
+    if (permission != errors.end()) tellPermission(databaseFile());
+    errors.erase(permission, errors.end());
     if (errors.empty()) return;
     QString text = QStringLiteral("以下修改没有保存，数据库不接受这些值：\n");
     for (const auto& e : errors)
         text += QStringLiteral("\n第%1行“%2”：“%3”").arg(e.row).arg(Q(e.columnName), Q(e.value));
-    if (std::any_of(errors.begin(), errors.end(), [](const auto& e) { return e.column == kTimeColumn; }))
-        text += QStringLiteral("\n\n时刻只能是数字，例如 73000 表示 07:30:00，请用时刻编辑框设置。");
+    if (std::any_of(errors.begin(), errors.end(),
+                    [](const auto& e) { return e.column == kTimeColumn; }))
+        text +=
+            QStringLiteral("\n\n时刻只能是数字，例如 73000 表示 07:30:00，请用时刻编辑框设置。");
     Inform(this, QStringLiteral("信息："), text);
 }
 
@@ -244,12 +367,7 @@ void TimeListWindow::RefreshList() {
     saveAndReport();
     数据源1->setQuery(state_.ListQuery);
     // Back to the cell the operator was on; this is no move of the cursor.
-    const QModelIndex cell = 数据源1->index(editor_.CursorRow - 1, editor_.CursorColumn - 1);
-    if (cell.isValid()) {
-        restoringCursor_ = true;
-        表格1->setCurrentIndex(cell);
-        restoringCursor_ = false;
-    }
+    cursor_->place(数据源1->index(editor_.CursorRow - 1, editor_.CursorColumn - 1));
 }
 
 void TimeListWindow::ConnectList() {
@@ -259,6 +377,7 @@ void TimeListWindow::ConnectList() {
     state_.ActiveWeekday = TakeWeekdayItem(组合框_星期几->currentIndex());
     state_.ListQuery = store::ListQuery(state_.ActiveWeekday, state_.ActiveSeason);
     数据源1->setQuery(state_.ListQuery);
+    checkWriteAccess();
 }
 
 void TimeListWindow::weekdaySelected(int index) {
@@ -270,32 +389,30 @@ void TimeListWindow::weekdaySelected(int index) {
     ClearWeekdayChecks();
 }
 
-bool TimeListWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == 表格1->viewport()) {
-        if (event->type() == QEvent::MouseButtonPress) {
-            mouseDown_ = true;
-        } else if (event->type() == QEvent::MouseButtonRelease) {
-            mouseDown_ = false;
-            if (pendingCursor_.isValid())
-                QMetaObject::invokeMethod(this, [this] { cursorMoved(); }, Qt::QueuedConnection);
-        }
-    }
-    return QDialog::eventFilter(watched, event);
+void TimeListWindow::keyPressEvent(QKeyEvent* event) {
+    // Esc does not close the window (its close box does), and no button is the default one, so
+    // Enter presses nothing either.
+    if (event->key() == Qt::Key_Escape) return;
+    QDialog::keyPressEvent(event);
+}
+
+void TimeListWindow::done(int result) {
+    cursor_->commitOpenEditor();
+    saveAndReport();
+    QDialog::done(result);
 }
 
 void TimeListWindow::placeEditor(QFrame* frame, int left, int column) {
     platform::Point32 pointer;
     binding_.getCursorPos(&pointer);
     // Beside the pointer, kept inside the window so that the editor can always be reached.
-    const int top = std::clamp(pointer.y - frameGeometry().top() - 35, 0, height() - frame->height());
+    const int top =
+        std::clamp(pointer.y - frameGeometry().top() - 35, 0, height() - frame->height());
     frame->move(left, top);
     frame->setVisible(editor_.CursorColumn == column);
 }
 
-void TimeListWindow::cursorMoved() {
-    if (!pendingCursor_.isValid()) return;
-    const QModelIndex cell = pendingCursor_;
-    pendingCursor_ = QModelIndex();
+void TimeListWindow::cursorMoved(const QModelIndex& cell) {
     editor_.CursorRow = cell.row() + 1;
     editor_.CursorColumn = cell.column() + 1;
     const int row = editor_.CursorRow;
@@ -305,13 +422,14 @@ void TimeListWindow::cursorMoved() {
     placeEditor(外形框_播放时长, 630, kLengthColumn);
     通用对话框1->setDirectory(Q(editor_.InitialDirectory));
 
-    if (editor_.CursorColumn == kPathColumn) {
+    // A list this account cannot change gets no new file either.
+    if (editor_.CursorColumn == kPathColumn && !listLocked_) {
         if (通用对话框1->exec() != QDialog::Accepted || 通用对话框1->selectedFiles().isEmpty())
             return;
         const std::string path = 通用对话框1->selectedFiles().front().toStdString();
         source.setText(row, kPathColumn, path);
         editor_.InitialDirectory = FolderPart(path);
-        store::WriteSetting(store::keys::kInitialDirectory, editor_.InitialDirectory);
+        writeSetting(store::keys::kInitialDirectory, editor_.InitialDirectory);
         source.setText(row, kLengthColumn,
                        std::to_string(platform::audio::AudioLengthSeconds(path)) + "秒");
     }
@@ -347,22 +465,39 @@ void TimeListWindow::writePlayLength() {
 
 void TimeListWindow::addRow() {
     store::SqlStatement db;
-    db.open(databasePath());
-    db.execute(store::AddRowStatement(state_.ActiveWeekday, state_.ActiveSeason));
+    if (!db.open(databasePath()) ||
+        !db.execute(store::AddRowStatement(state_.ActiveWeekday, state_.ActiveSeason))) {
+        if (db.permissionRefused())
+            tellPermission(databaseFile());
+        else
+            Inform(this, QStringLiteral("信息："),
+                   Failure(QStringLiteral("没有添加新行：数据库没有接受。"), db.lastError()));
+    }
     db.close();
     RefreshList();
 }
 
 void TimeListWindow::deleteRow() {
-    数据源1->deleteRow(editor_.CursorRow);
+    const int row = editor_.CursorRow;
+    // No cell chosen (row 0), or a row no longer shown: nothing to delete.
+    if (row >= 1 && row <= 数据源1->source().rowCount() && !数据源1->deleteRow(row)) {
+        if (数据源1->source().deleteRefusedForPermission())
+            tellPermission(databaseFile());
+        else
+            Inform(this, QStringLiteral("信息："),
+                   QStringLiteral("没有删除这一行：数据库没有接受。"));
+    }
     RefreshList();
 }
 
 void TimeListWindow::copyListToWeekdays() {
-    for (QCheckBox* box : 选择框) box->setEnabled(true);
+    for (QCheckBox* box : 选择框)
+        box->setEnabled(true);
     if (!editor_.CrossSeasonMode) {
-        const auto shown = std::find(kWeekdayNames.begin(), kWeekdayNames.end(), state_.ActiveWeekday);
-        if (shown != kWeekdayNames.end()) 选择框[static_cast<std::size_t>(shown - kWeekdayNames.begin())]->setEnabled(false);
+        const auto shown =
+            std::find(kWeekdayNames.begin(), kWeekdayNames.end(), state_.ActiveWeekday);
+        if (shown != kWeekdayNames.end())
+            选择框[static_cast<std::size_t>(shown - kWeekdayNames.begin())]->setEnabled(false);
     }
     editor_.CopyTargets.clear();
     if (按钮_复制列表->text() == QStringLiteral("复制列表")) {
@@ -374,14 +509,16 @@ void TimeListWindow::copyListToWeekdays() {
     外形框_复制->hide();
     按钮_复制列表->setText(QStringLiteral("复制列表"));
     std::array<bool, 7> checked{};
-    for (std::size_t i = 0; i < 选择框.size(); ++i) checked[i] = 选择框[i]->isChecked();
+    for (std::size_t i = 0; i < 选择框.size(); ++i)
+        checked[i] = 选择框[i]->isChecked();
     editor_.CopyTargets = CheckedWeekdays(checked);
     editor_.CopyTargetChosen = !editor_.CopyTargets.empty();
     if (!editor_.CopyTargetChosen) return;
 
-    QMessageBox question(QMessageBox::Question, QStringLiteral("复制前删除数据提示！"),
-                         QStringLiteral("复制前,相应时令及被选择星期的数据将被删除。\n\n确定复制列表吗？"),
-                         QMessageBox::Yes | QMessageBox::No, this);
+    QMessageBox question(
+        QMessageBox::Question, QStringLiteral("复制前删除数据提示！"),
+        QStringLiteral("复制前,相应时令及被选择星期的数据将被删除。\n\n确定复制列表吗？"),
+        QMessageBox::Yes | QMessageBox::No, this);
     if (question.exec() != QMessageBox::Yes) {
         ClearWeekdayChecks();
         return;
@@ -390,14 +527,20 @@ void TimeListWindow::copyListToWeekdays() {
     const std::string season = editor_.CrossSeasonMode ? editor_.OtherSeason : state_.ActiveSeason;
     CollectInsertValues(editor_, 数据源1->source(), season);
     const CopyOutcome outcome = CopyToWeekdays(editor_, databasePath(), season, [&] {
-        Inform(this, Q(CopyReportTitle(editor_.CrossSeasonMode)),
-               Q(CopyReportText(editor_.CrossSeasonMode, state_.ActiveWeekday, editor_.CopyTargets)));
+        Inform(
+            this, Q(CopyReportTitle(editor_.CrossSeasonMode)),
+            Q(CopyReportText(editor_.CrossSeasonMode, state_.ActiveWeekday, editor_.CopyTargets)));
     });
     if (outcome.nothingToCopy)
-        Inform(this, QStringLiteral("信息："), QStringLiteral("当前列表没有事件，没有复制任何数据。"));
+        Inform(this, QStringLiteral("信息："),
+               QStringLiteral("当前列表没有事件，没有复制任何数据。"));
+    else if (!outcome.copied && outcome.permissionRefused)
+        Inform(this, QStringLiteral("信息："),
+               QStringLiteral("复制没有完成，被选择星期的数据保持原样。\n") +
+                   Q(platform::PermissionAdvice(databaseFile())));
     else if (!outcome.copied)
         Inform(this, QStringLiteral("信息："),
-               QStringLiteral("复制没有完成，被选择星期的数据保持原样。\n\n") + Q(outcome.error));
+               Failure(QStringLiteral("复制没有完成，被选择星期的数据保持原样。"), outcome.error));
     ClearWeekdayChecks();
     editor_.CopyTargetChosen = false;
 }

@@ -8,7 +8,9 @@
 #include "chimeplan/timelist/editor_state.h"
 #include "platform/clock.h"
 #include "store/qt/grid_model.h"
+#include "store/settings.h"
 
+#include <QAbstractItemView>
 #include <QDialog>
 #include <QModelIndex>
 
@@ -24,6 +26,10 @@ class QPushButton;
 class QTableView;
 class QTimer;
 
+namespace platform::widgets {
+class OperatorCursor;
+}
+
 namespace chimeplan {
 
 class TimeSpinBox;
@@ -37,6 +43,10 @@ public:
     TimeListWindow(ProgramState& state, EditorState& editor, DllBinding& binding,
                    const platform::Clock& clock, QWidget* parent = nullptr);
     ~TimeListWindow() override;
+
+    // The window closes only through its close box; what was typed into the grid and not yet
+    // saved by a cursor move is saved first, as a cursor move would.
+    void done(int result) override;
 
     // The steps every change ends with, and the reconnect after a season announcement.
     void RefreshList();
@@ -80,7 +90,7 @@ private:
     void createControls();
     void initialise();
     void weekdaySelected(int index);
-    void cursorMoved();
+    void cursorMoved(const QModelIndex& cell);
     void placeEditor(QFrame* frame, int left, int column);
     void writeTime();
     void writePlayLength();
@@ -89,15 +99,23 @@ private:
     void copyListToWeekdays();
     void saveAndReport();
     std::string databasePath() const;
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    std::string databaseFile() const;  // the native file the grid reads
+    void checkWriteAccess();
+    void tellPermission(const std::string& file);
+    void writeSetting(store::SettingKey key, const std::string& value);
+    void sizeColumns();
+    void keyPressEvent(QKeyEvent* event) override;
 
     ProgramState& state_;
     EditorState& editor_;
     DllBinding& binding_;
     const platform::Clock& clock_;
-    QModelIndex pendingCursor_;    // a cursor move waiting for its mouse button to be released
-    bool mouseDown_ = false;
-    bool restoringCursor_ = false;  // putting the cursor back after a reload raises nothing
+    bool listLocked_ = false;  // this account may read the list but not change it
+    bool lockTold_ = false;    // ... and has been told so in this window
+    bool settingsRefusalTold_ = false;
+    QAbstractItemView::EditTriggers typingTriggers_;  // how the grid's cells are typed into
+    // The operator's moves of the grid cursor.
+    platform::widgets::OperatorCursor* cursor_ = nullptr;
 };
 
 }  // namespace chimeplan

@@ -1,13 +1,17 @@
 // The editor window on a real run directory: cursor moves through the real grid, editors, rows,
 // the copy to weekdays; modal boxes and the file dialog answered as an operator would.
 
-#include "chimeplan/scheduler/weekday.h"
 #include "chimeplan/timelist/time_list_window.h"
+#include "chimeplan/scheduler/weekday.h"
 #include "chimeplan/timelist/time_spin_box.h"
 #include "platform/audio/mp3_player.h"
 #include "platform/gbk.h"
+#include "platform/run_directory.h"
+#include "store/connection_texts.h"
+#include "store/grid_data_source.h"
 #include "store/settings.h"
 #include "store/sql_statement.h"
+#include "store/sql_texts.h"
 #include "tests/chimeplan/schedule_fixture.h"
 #include "tests/support/modal.h"
 
@@ -16,15 +20,27 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFrame>
+#include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
 
+#include <grp.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+
 namespace {
 
 using chimeplan::TimeListWindow;
+using testing_support::ModalAnswers;
 using testing_support::Tone;
 
 struct Row {
@@ -45,9 +61,10 @@ protected:
 
     void add(const std::string& name, std::int64_t time, const std::string& weekday = "星期三",
              const std::string& season = "夏令", const std::string& path = "") {
-        ASSERT_TRUE(sql.execute(
-            "insert into 夏令 (事件名,时刻,文件路径,音乐时长,播放次数,星期,时令) values (?,?,?,?,?,?,?)",
-            {name, time, path, std::string("3秒"), std::string("1"), weekday, season}));
+        ASSERT_TRUE(
+            sql.execute("insert into 夏令 (事件名,时刻,文件路径,音乐时长,播放次数,星期,时令) "
+                        "values (?,?,?,?,?,?,?)",
+                        {name, time, path, std::string("3秒"), std::string("1"), weekday, season}));
     }
 
     // The rows of a day as the database holds them, in time order.
@@ -69,28 +86,30 @@ protected:
         return rows;
     }
 
-    std::unique_ptr<TimeListWindow> open() {
+    // `active`: waits until the window is active, so that the grid holds the focus as it does
+    // for the operator; a window that opens with a message box is not.
+    std::unique_ptr<TimeListWindow> open(bool active = true) {
         auto w = std::make_unique<TimeListWindow>(state, editor, binding, clock);
         w->show();
-        settle();
+        if (active) EXPECT_TRUE(QTest::qWaitForWindowActive(w.get()));
         waitForReconnect(*w);
         return w;
     }
-
-    // Lets queued handlers run.
-    static void settle() { QTest::qWait(80); }
 
     // Waits until the reconnect that follows a season announcement has run.
     static void waitForReconnect(TimeListWindow& w) {
         EXPECT_TRUE(QTest::qWaitFor([&] { return !w.时钟1->isActive(); }, 5000));
     }
 
-    static void click(TimeListWindow& w, int row, int column) {
+    // A click on a cell as the operator gives it; returns once the editor has handled the move.
+    void click(TimeListWindow& w, int row, int column) {
         const QModelIndex index = w.数据源1->index(row - 1, column - 1);
         ASSERT_TRUE(index.isValid()) << row << "," << column;
         QTest::mouseClick(w.表格1->viewport(), Qt::LeftButton, {},
                           w.表格1->visualRect(index).center());
-        settle();
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return editor.CursorRow == row && editor.CursorColumn == column; }, 5000))
+            << "the cursor did not move to " << row << "," << column;
     }
 
     static std::string cell(TimeListWindow& w, int row, int column) {
@@ -129,7 +148,6 @@ TEST_F(Editor, OpensOnTodayAndTheShownListIsTheOneThatPlays) {
     // Picking Monday: the main window's list follows, and so does the next opening.
     w->组合框_星期几->setCurrentIndex(1);
     emit w->组合框_星期几->activated(1);
-    settle();
     EXPECT_EQ(state.ActiveWeekday, "星期一");
     EXPECT_EQ(state.ListQuery, store::ListQuery("星期一", "夏令"));
     EXPECT_EQ(cell(*w, 1, 1), "周一上课");
@@ -163,19 +181,44 @@ TEST_F(Editor, TypedCellIsSavedByTheNextCursorMoveAndTheRowMovesToItsTime) {
     EXPECT_EQ(cell(*w, 2, 1), "早读");
 }
 
-TEST_F(Editor, RefusedValueIsNamedAndTheOtherEditsAreKept) {
+// A message box that keeps its text and format, then presses OK.
+struct SeenBox {
+    QString text;
+    Qt::TextFormat format = Qt::AutoText;
+};
+std::function<void(QMessageBox*)> Seen(SeenBox& seen) {
+    return [&seen](QMessageBox* box) {
+        seen.text = box->text();
+        seen.format = box->textFormat();
+        box->button(QMessageBox::Ok)->click();
+    };
+}
+
+// Picks the message box with this title.
+std::function<bool(QWidget*)> Titled(const QString& title) {
+    return
+        [title](QWidget* w) { return qobject_cast<QMessageBox*>(w) && w->windowTitle() == title; };
+}
+
+void Press(QWidget* box, QMessageBox::StandardButton button) {
+    qobject_cast<QMessageBox*>(box)->button(button)->click();
+}
+
+TEST_F(Editor, RefusedValueIsNamedAsTypedAndTheOtherEditsAreKept) {
     add("上课", 80000);
     auto w = open();
     click(*w, 1, 5);
-    type(*w, 1, 2, QStringLiteral("八点"));
+    // Markup in a typed value is shown as typed, not read as markup.
+    type(*w, 1, 2, QStringLiteral("<b>八点</b>"));
     type(*w, 1, 1, QStringLiteral("第一节"));
-    QString message;
-    testing_support::AnswerNextModal([&](QWidget* box) {
-        message = qobject_cast<QMessageBox*>(box)->text();
-        qobject_cast<QMessageBox*>(box)->button(QMessageBox::Ok)->click();
-    });
+    SeenBox seen;
+    ModalAnswers answers;
+    answers.on<QMessageBox>(Seen(seen));
     click(*w, 1, 6);
-    EXPECT_TRUE(message.contains(QStringLiteral("第1行“时刻”：“八点”"))) << message.toStdString();
+    ASSERT_TRUE(answers.waitUntilAnswered());
+    EXPECT_TRUE(seen.text.contains(QStringLiteral("第1行“时刻”：“<b>八点</b>”")))
+        << seen.text.toStdString();
+    EXPECT_EQ(seen.format, Qt::PlainText);
     const auto rows = day("星期三");
     EXPECT_EQ(rows[0].name, "第一节");
     EXPECT_EQ(rows[0].time, 80000);
@@ -201,8 +244,9 @@ TEST_F(Editor, TimeEditorWritesTheSteppedTime) {
     EXPECT_EQ(store::ReadSetting(store::keys::kEventTime), "07:31:00");
 
     QTest::keyClick(w->编辑框_事件时刻, Qt::Key_Return);
-    settle();
-    EXPECT_EQ(day("星期三")[0].time, 73100);
+    const auto rows = day("星期三");
+    ASSERT_EQ(rows.size(), 1u);  // Enter confirmed the time and added no row
+    EXPECT_EQ(rows[0].time, 73100);
     EXPECT_FALSE(w->外形框_事件时刻->isVisible());
 }
 
@@ -214,19 +258,16 @@ TEST_F(Editor, PlayLengthAboveTheFileIsRefusedAndTheRealOneOffered) {
     EXPECT_EQ(w->编辑框_事件播放时长->text(), QStringLiteral("3"));
 
     w->编辑框_事件播放时长->setText(QStringLiteral("5"));
-    QString message;
-    testing_support::AnswerNextModal([&](QWidget* box) {
-        message = qobject_cast<QMessageBox*>(box)->text();
-        qobject_cast<QMessageBox*>(box)->button(QMessageBox::Ok)->click();
-    });
+    ModalAnswers answers;
+    answers.press();
     w->按钮_修改播放时间->click();
-    EXPECT_EQ(message, QStringLiteral("超过实际总时长!"));
+    ASSERT_TRUE(answers.waitUntilAnswered());
+    EXPECT_EQ(answers.messages(), QStringList{QStringLiteral("超过实际总时长!")});
     EXPECT_EQ(w->编辑框_事件播放时长->text(), QStringLiteral("4"));
     EXPECT_TRUE(w->外形框_播放时长->isVisible());
     EXPECT_EQ(day("星期三")[0].length, "3秒");
 
     w->按钮_修改播放时间->click();  // the offered length, equal to the file's: accepted
-    settle();
     EXPECT_EQ(day("星期三")[0].length, "4秒");
     EXPECT_FALSE(w->外形框_播放时长->isVisible());
 }
@@ -235,52 +276,343 @@ TEST_F(Editor, FileColumnOpensTheChooserByKeyboardAndFillsTheLength) {
     add("上课", 80000);
     auto w = open();
     click(*w, 1, 2);
-    testing_support::AnswerNextModal([&](QWidget* modal) {
-        auto* dialog = qobject_cast<QFileDialog*>(modal);
-        ASSERT_NE(dialog, nullptr);
-        // As an operator would: the file's path typed into the name box, then Open.
-        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        ASSERT_NE(name, nullptr);
-        name->setText(QString::fromStdString(Tone("break")));
-        QMetaObject::invokeMethod(dialog, "accept");
-    });
+    ModalAnswers answers;
+    answers.chooseFile(Tone("break"));
     QTest::keyClick(w->表格1, Qt::Key_Right);
-    settle();
-    settle();
-    const auto rows = day("星期三");
-    EXPECT_EQ(rows[0].path, Tone("break"));
-    EXPECT_EQ(rows[0].length, "5秒");
+    ASSERT_TRUE(answers.waitUntilAnswered());
+    QTRY_COMPARE(day("星期三")[0].path, Tone("break"));
+    EXPECT_EQ(day("星期三")[0].length, "5秒");
     const std::string folder = Tone("break").substr(0, Tone("break").rfind('/') + 1);
     EXPECT_EQ(store::ReadSetting(store::keys::kInitialDirectory), folder);
     EXPECT_EQ(editor.InitialDirectory, folder);
 
-    // Cancelled: the row stays as it is.
+    // Cancelled: the row stays as it is. The window keeps one file dialog, which a plan that
+    // has answered it once would not answer again: a new plan for it.
     click(*w, 1, 1);
-    testing_support::AnswerNextModal([](QWidget* modal) { qobject_cast<QDialog*>(modal)->reject(); });
+    ModalAnswers cancel;
+    cancel.cancelFile();
     click(*w, 1, 3);
+    ASSERT_TRUE(cancel.waitUntilAnswered());
     EXPECT_EQ(day("星期三")[0].path, Tone("break"));
 }
 
-TEST_F(Editor, AddsAndDeletesRows) {
-    add("上课", 80000);
+TEST_F(Editor, AddsRowsAndDeletesTheChosenOne) {
+    add("第一节", 80000);
+    add("第二节", 90000);
     auto w = open();
     w->按钮_添加行->click();
     w->按钮_添加行->click();
-    settle();
     auto rows = day("星期三");
-    ASSERT_EQ(rows.size(), 3u);
-    EXPECT_EQ(rows[1].time, 235959);
+    ASSERT_EQ(rows.size(), 4u);
     EXPECT_EQ(rows[2].time, 235959);
-    EXPECT_EQ(rows[2].weekday, "星期三");
-    EXPECT_EQ(rows[2].season, "夏令");
-    EXPECT_EQ(w->数据源1->rowCount(), 3);
+    EXPECT_EQ(rows[3].time, 235959);
+    EXPECT_EQ(rows[3].weekday, "星期三");
+    EXPECT_EQ(rows[3].season, "夏令");
+    EXPECT_EQ(w->数据源1->rowCount(), 4);
 
+    click(*w, 2, 1);
+    w->按钮_删除行->click();
+    rows = day("星期三");
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].name, "第一节");
+    EXPECT_EQ(rows[1].time, 235959);
+}
+
+// Only the operator's left click and keys choose the row 删除行 removes: not the cell the grid
+// makes current by itself on taking the focus, not a right click, not a cell chosen in an
+// earlier window.
+TEST_F(Editor, DeleteBeforeAnyCellIsChosenDeletesNothing) {
+    add("第一节", 80000);
+    add("第二节", 90000);
+    auto w = open();
+    ASSERT_TRUE(w->表格1->hasFocus());
+    w->按钮_删除行->click();
+    EXPECT_EQ(day("星期三").size(), 2u);
+    EXPECT_EQ(editor.CursorRow, 0);
+    EXPECT_FALSE(w->表格1->currentIndex().isValid());
+
+    const QModelIndex second = w->数据源1->index(1, 0);
+    QTest::mouseClick(w->表格1->viewport(), Qt::RightButton, {},
+                      w->表格1->visualRect(second).center());
+    QTest::mouseClick(w->表格1->viewport(), Qt::MiddleButton, {},
+                      w->表格1->visualRect(second).center());
+    QTRY_VERIFY(!w->表格1->currentIndex().isValid());  // the view's own move is put back
+    w->按钮_删除行->click();
+    EXPECT_EQ(day("星期三").size(), 2u);
+
+    // The first cell, which the grid had made current by itself, is chosen by a click.
     click(*w, 1, 1);
     w->按钮_删除行->click();
-    settle();
-    rows = day("星期三");
-    ASSERT_EQ(rows.size(), 2u);
-    EXPECT_EQ(rows[0].time, 235959);
+    ASSERT_EQ(day("星期三").size(), 1u);
+    EXPECT_EQ(day("星期三")[0].name, "第二节");
+    w.reset();
+
+    auto again = open();
+    again->按钮_删除行->click();
+    EXPECT_EQ(day("星期三").size(), 1u);
+}
+
+TEST_F(Editor, EnterAndEscChangeNothing) {
+    add("上课", 80000, "星期三", "夏令", Tone("class"));  // 4 seconds
+    auto w = open();
+    for (QPushButton* button : w->findChildren<QPushButton*>()) {
+        if (button->window() != w.get()) continue;
+        EXPECT_FALSE(button->isDefault()) << button->objectName().toStdString();
+        EXPECT_FALSE(button->autoDefault()) << button->objectName().toStdString();
+    }
+    click(*w, 1, 1);
+    for (QWidget* place : std::initializer_list<QWidget*>{w->表格1, w->组合框_星期几}) {
+        place->setFocus();
+        QTest::keyClick(place, Qt::Key_Return);
+        QTest::keyClick(place, Qt::Key_Enter, Qt::KeypadModifier);
+        EXPECT_EQ(day("星期三").size(), 1u) << place->objectName().toStdString();
+    }
+
+    // Enter in the length box confirms the length, and only that.
+    click(*w, 1, 4);
+    w->编辑框_事件播放时长->setText(QStringLiteral("2"));
+    QTest::keyClick(w->编辑框_事件播放时长, Qt::Key_Return);
+    auto rows = day("星期三");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].length, "2秒");
+
+    // Esc closes nothing: the close box is the way out.
+    w->表格1->setFocus();
+    QTest::keyClick(w->表格1, Qt::Key_Escape);
+    QTest::keyClick(w->组合框_星期几, Qt::Key_Escape);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->result(), QDialog::Rejected);
+    EXPECT_EQ(day("星期三").size(), 1u);
+}
+
+TEST_F(Editor, ClosingSavesWhatWasTypedAndNamesARefusedValue) {
+    add("早", 80000);
+    add("晚", 90000);
+    auto w = open();
+    click(*w, 1, 1);
+    // Still in the grid's own editor when the window is closed.
+    w->表格1->edit(w->数据源1->index(0, 0));
+    auto* line = w->表格1->viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(line, nullptr);
+    line->setText(QStringLiteral("早读"));
+    type(*w, 2, 2, QStringLiteral("九点"));
+    SeenBox seen;
+    ModalAnswers answers;
+    answers.on<QMessageBox>(Seen(seen));
+    // As the main window does after the editor's modal run: closed, then gone before any
+    // further event is handled.
+    EXPECT_TRUE(w->close());
+    EXPECT_FALSE(w->isVisible());
+    w.reset();
+    ASSERT_TRUE(answers.waitUntilAnswered());
+    EXPECT_TRUE(seen.text.contains(QStringLiteral("第2行“时刻”：“九点”")))
+        << seen.text.toStdString();
+    EXPECT_EQ(day("星期三")[0].name, "早读");
+}
+
+// The hints above the grid stand over their columns.
+TEST_F(Editor, ColumnsLieUnderTheirHints) {
+    add("上课", 80000);
+    auto w = open();
+    auto columnSpan = [&](int column) {  // 1-based, in window coordinates
+        const int left =
+            w->表格1->viewport()
+                ->mapTo(w.get(), QPoint(w->表格1->columnViewportPosition(column - 1), 0))
+                .x();
+        return std::pair{left, left + w->表格1->columnWidth(column - 1)};
+    };
+    // 标签1 and 标签3 start with the border of the column they describe.
+    EXPECT_NEAR(columnSpan(3).first, w->标签1->x(), 1);
+    EXPECT_NEAR(columnSpan(4).first, w->标签3->x(), 1);
+    // 标签5 and 标签6, with their whole texts, lie inside their columns.
+    const struct {
+        QLabel* hint;
+        int column;
+    } within[] = {{w->标签5, 6}, {w->标签6, 7}};
+    for (const auto& c : within) {
+        const auto [left, right] = columnSpan(c.column);
+        const int textRight = c.hint->x() + c.hint->fontMetrics().horizontalAdvance(c.hint->text());
+        EXPECT_LE(left, c.hint->x()) << c.hint->objectName().toStdString();
+        EXPECT_GE(right, textRight) << c.hint->objectName().toStdString();
+    }
+    EXPECT_GT(w->表格1->columnWidth(2), 300);  // 文件路径
+    for (int column = 5; column <= 7; ++column)
+        EXPECT_LT(w->表格1->columnWidth(column - 1), 80);
+
+    // A reload keeps them.
+    w->按钮_添加行->click();
+    EXPECT_NEAR(columnSpan(3).first, w->标签1->x(), 1);
+}
+
+// Every text of the window shows in full in its place.
+TEST_F(Editor, EveryTextShowsInFull) {
+    auto w = open();
+    for (QLabel* label : w->findChildren<QLabel*>()) {
+        if (label->window() != w.get() || label->text().isEmpty()) continue;
+        const QSize needed = label->sizeHint();
+        EXPECT_LE(needed.width(), label->width()) << label->objectName().toStdString();
+        EXPECT_LE(needed.height(), label->height()) << label->objectName().toStdString();
+    }
+    // The season note, all fifteen lines of it.
+    EXPECT_TRUE(w->标签8->text().contains(QStringLiteral("可以使用“临时”。")));
+}
+
+// An account that may read the data but not write it (one outside the data's group). Its half
+// of a test runs in a fresh process of this test program (a forked copy of a process with Qt's
+// threads would not paint), under the account nobody when the tests run as root, otherwise
+// under this account with the data's files closed to it. That half is a disabled test, run only
+// from here, with the run directory in kReaderRun.
+constexpr const char* kReaderRun = "CHIMEPLAN_TEST_READER_RUN";
+
+// True when any account may start the program: every folder above it may be passed through.
+bool OthersMayRun(const std::filesystem::path& program) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    if ((fs::status(program, error).permissions() & fs::perms::others_exec) == fs::perms::none)
+        return false;
+    for (fs::path at = program.parent_path(); !at.empty(); at = at.parent_path()) {
+        if ((fs::status(at, error).permissions() & fs::perms::others_exec) == fs::perms::none)
+            return false;
+        if (at == at.root_path()) break;
+    }
+    return true;
+}
+
+class ReadOnlyList : public Editor {
+protected:
+    // Runs the reader's half `test` (its full name); true when it passed.
+    bool asReader(const std::string& test) {
+        namespace fs = std::filesystem;
+        sql.close();
+        const bool root = ::geteuid() == 0;
+        fs::permissions(run.path(), fs::perms(0755));
+        if (!root) {
+            fs::permissions(db, fs::perms(0444));
+            fs::permissions(run / "db", fs::perms(0555));
+            fs::permissions(run / "setup", fs::perms(0555));
+        }
+        // Everything the child needs is made before the fork: after it only system calls.
+        std::string program = fs::read_symlink("/proc/self/exe").string();
+        if (root && !OthersMayRun(program)) {
+            // A build inside a closed folder (a home of mode 700): a copy the reader may start.
+            const fs::path copy = run / "reader-tests";
+            fs::copy_file(program, copy, fs::copy_options::overwrite_existing);
+            fs::permissions(copy, fs::perms(0755));
+            program = copy.string();
+        }
+        std::vector<std::string> args{program, "--gtest_filter=" + test,
+                                      "--gtest_also_run_disabled_tests"};
+        std::vector<std::string> env{std::string(kReaderRun) + "=" + run.path().string()};
+        for (char** e = environ; *e; ++e)
+            env.emplace_back(*e);
+        auto pointers = [](std::vector<std::string>& texts) {
+            std::vector<char*> p;
+            for (auto& t : texts)
+                p.push_back(t.data());
+            p.push_back(nullptr);
+            return p;
+        };
+        std::vector<char*> argv = pointers(args), envp = pointers(env);
+        std::fflush(nullptr);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            if (root &&
+                (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
+                ::_exit(3);
+            ::execve(program.c_str(), argv.data(), envp.data());
+            ::_exit(4);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        if (!root) {
+            fs::permissions(run / "db", fs::perms(0755));
+            fs::permissions(run / "setup", fs::perms(0755));
+            fs::permissions(db, fs::perms(0644));
+        }
+        EXPECT_TRUE(WIFEXITED(status)) << "the reader's process died";
+        EXPECT_NE(WEXITSTATUS(status), 4) << "the test program cannot be started as the reader";
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+};
+
+// The reader's side: the run directory prepared by ReadOnlyList.
+class Reader : public ::testing::Test {
+protected:
+    Reader() {
+        const char* path = std::getenv(kReaderRun);
+        if (path) platform::SetRunDirectory(path);
+        db = std::string(path ? path : "") + "/db/事件列表.mdb";
+        binding.fill();
+        state.ActiveSeason = "夏令";
+        state.ActiveWeekday = "星期三";
+    }
+
+    std::string db;
+    chimeplan::DllBinding binding;
+    chimeplan::ProgramState state;
+    chimeplan::EditorState editor;
+    platform::ManualClock clock{2026, 12, 16, 9, 0, 0};  // a Wednesday
+};
+
+TEST_F(ReadOnlyList, EditorSaysAtOnceThatTheListCannotBeChanged) {
+    add("上课", 80000);
+    EXPECT_TRUE(asReader("Reader.DISABLED_EditorSaysAtOnceThatTheListCannotBeChanged"));
+    EXPECT_EQ(day("星期三").size(), 1u);
+}
+
+TEST_F(Reader, DISABLED_EditorSaysAtOnceThatTheListCannotBeChanged) {
+    const std::string realFile = std::filesystem::canonical(db).string();
+    ModalAnswers answers;
+    answers.press();  // the list cannot be changed
+    answers.press();  // nor the settings file the time box writes to
+    TimeListWindow w(state, editor, binding, clock);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answers.answered() == 1; }, 5000));
+    const QString told = answers.messages().value(0);
+    EXPECT_TRUE(told.contains(QStringLiteral("不能修改"))) << told.toStdString();
+    EXPECT_TRUE(told.contains(QString::fromStdString(realFile))) << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("sudo adduser"))) << told.toStdString();
+    for (QPushButton* button :
+         {w.按钮_添加行, w.按钮_删除行, w.按钮_复制列表, w.按钮_修改事件时刻, w.按钮_修改播放时间})
+        EXPECT_FALSE(button->isEnabled()) << button->objectName().toStdString();
+    EXPECT_EQ(w.表格1->editTriggers(), QAbstractItemView::NoEditTriggers);
+
+    // The time box writes its text to the settings file at every step: told once.
+    w.编辑框_事件时刻->stepBy(1);
+    w.编辑框_事件时刻->stepBy(1);
+    ASSERT_TRUE(answers.waitUntilAnswered());
+    EXPECT_EQ(answers.answered(), 2);
+    EXPECT_TRUE(answers.messages().value(1).contains(QStringLiteral("pz.ini")))
+        << answers.messages().value(1).toStdString();
+}
+
+// Below the window: a refused write is known as a refusal for lack of permission, whether the
+// database opens read-only or does not open at all.
+TEST_F(ReadOnlyList, RefusedWritesAreKnownAsPermissionRefusals) {
+    add("上课", 80000);
+    EXPECT_TRUE(asReader("Reader.DISABLED_RefusedWritesAreKnownAsPermissionRefusals"));
+    EXPECT_EQ(day("星期三").size(), 1u);
+}
+
+TEST_F(Reader, DISABLED_RefusedWritesAreKnownAsPermissionRefusals) {
+    store::SqlStatement statement;
+    const bool added =
+        statement.open(db) && statement.execute(store::AddRowStatement("星期三", "夏令"));
+    EXPECT_FALSE(added);
+    EXPECT_TRUE(statement.permissionRefused()) << statement.lastError();
+
+    store::GridDataSource source;
+    source.setConnectText(store::GridConnectionText(platform::RunDirectory()));
+    source.setQuery(store::ListQuery("星期三", "夏令"));
+    if (source.rowCount() > 0) {
+        EXPECT_TRUE(source.readOnly());
+        EXPECT_FALSE(source.deleteRow(1));
+        EXPECT_TRUE(source.deleteRefusedForPermission());
+        source.setText(1, 1, "第一节");
+    }
+    const auto errors = source.saveChanges();
+    for (const auto& e : errors)
+        EXPECT_TRUE(e.permission) << e.reason;
 }
 
 class Copy : public Editor {
@@ -298,12 +630,15 @@ protected:
     }
 
     void tick(const char* weekday, bool on = true) {
-        const auto it = std::find(chimeplan::kWeekdayNames.begin(), chimeplan::kWeekdayNames.end(), weekday);
+        const auto it =
+            std::find(chimeplan::kWeekdayNames.begin(), chimeplan::kWeekdayNames.end(), weekday);
         w->选择框[static_cast<std::size_t>(it - chimeplan::kWeekdayNames.begin())]->setChecked(on);
     }
 
     std::unique_ptr<TimeListWindow> w;
 };
+
+const QString kQuestion = QStringLiteral("复制前删除数据提示！");
 
 TEST_F(Copy, CopiesTheShownListOntoTheTickedDays) {
     w->按钮_复制列表->click();
@@ -313,22 +648,17 @@ TEST_F(Copy, CopiesTheShownListOntoTheTickedDays) {
     tick("星期二");
     tick("星期三");
 
-    QString report, reportTitle;
+    QString report;
     std::vector<Row> duringReport;
-    testing_support::AnswerModalWhere(
-        [](QWidget* m) { return qobject_cast<QMessageBox*>(m) && m->windowTitle() == QStringLiteral("复制前删除数据提示！"); },
-        [&](QWidget* m) {
-            testing_support::AnswerModalWhere(
-                [](QWidget* r) { return r->windowTitle() == QStringLiteral("相同时令复制提示"); },
-                [&](QWidget* r) {
-                    report = qobject_cast<QMessageBox*>(r)->text();
-                    reportTitle = r->windowTitle();
-                    duringReport = day("星期二");  // another connection, the copy not yet done
-                    qobject_cast<QMessageBox*>(r)->button(QMessageBox::Ok)->click();
-                });
-            qobject_cast<QMessageBox*>(m)->button(QMessageBox::Yes)->click();
-        });
+    ModalAnswers answers;
+    answers.on("the question", Titled(kQuestion), [](QWidget* m) { Press(m, QMessageBox::Yes); });
+    answers.on("the report", Titled(QStringLiteral("相同时令复制提示")), [&](QWidget* r) {
+        report = qobject_cast<QMessageBox*>(r)->text();
+        duringReport = day("星期二");  // another connection, the copy not yet done
+        Press(r, QMessageBox::Ok);
+    });
     w->按钮_复制列表->click();
+    ASSERT_TRUE(answers.waitUntilAnswered());
 
     EXPECT_EQ(report, QStringLiteral("相同时令 [星期一] 复制到了 [星期二] [星期三]"));
     ASSERT_EQ(duringReport.size(), 1u);
@@ -351,9 +681,10 @@ TEST_F(Copy, CopiesTheShownListOntoTheTickedDays) {
 TEST_F(Copy, AnsweringNoDeletesNothing) {
     w->按钮_复制列表->click();
     tick("星期二");
-    testing_support::AnswerNextModal(
-        [](QWidget* m) { qobject_cast<QMessageBox*>(m)->button(QMessageBox::No)->click(); });
+    ModalAnswers answers;
+    answers.press(QMessageBox::No);
     w->按钮_复制列表->click();
+    ASSERT_TRUE(answers.waitUntilAnswered());
     ASSERT_EQ(day("星期二").size(), 1u);
     EXPECT_EQ(day("星期二")[0].name, "旧的");
     EXPECT_FALSE(w->选择框[2]->isChecked());
@@ -366,31 +697,26 @@ TEST_F(Copy, ConfirmingWithNothingTickedAsksNothing) {
     EXPECT_EQ(w->按钮_复制列表->text(), QStringLiteral("复制列表"));
 }
 
-TEST_F(Copy, AFailedInsertLeavesEveryDayAsItWas) {
+TEST_F(Copy, AFailedInsertLeavesEveryDayAsItWasAndSaysSoInChinese) {
     // A trigger makes the second insert fail, after the deletes have run.
-    ASSERT_TRUE(sql.execute("create trigger refuse before insert on 夏令 when new.事件名='下课' "
-                            "begin select raise(abort, 'refused'); end"));
+    ASSERT_TRUE(
+        sql.execute("create trigger refuse before insert on 夏令 when new.事件名='下课' "
+                    "begin select raise(abort, 'refused'); end"));
     w->按钮_复制列表->click();
     tick("星期二");
-    QString failure;
-    testing_support::AnswerModalWhere(
-        [](QWidget* m) { return m->windowTitle() == QStringLiteral("复制前删除数据提示！"); },
-        [&](QWidget* m) {
-            testing_support::AnswerModalWhere(
-                [](QWidget* r) { return r->windowTitle() == QStringLiteral("相同时令复制提示"); },
-                [&](QWidget* r) {
-                    testing_support::AnswerModalWhere(
-                        [](QWidget* f) { return f->windowTitle() == QStringLiteral("信息："); },
-                        [&](QWidget* f) {
-                            failure = qobject_cast<QMessageBox*>(f)->text();
-                            qobject_cast<QMessageBox*>(f)->button(QMessageBox::Ok)->click();
-                        });
-                    qobject_cast<QMessageBox*>(r)->button(QMessageBox::Ok)->click();
-                });
-            qobject_cast<QMessageBox*>(m)->button(QMessageBox::Yes)->click();
-        });
+    SeenBox failure;
+    ModalAnswers answers;
+    answers.on("the question", Titled(kQuestion), [](QWidget* m) { Press(m, QMessageBox::Yes); });
+    answers.on("the report", Titled(QStringLiteral("相同时令复制提示")),
+               [](QWidget* r) { Press(r, QMessageBox::Ok); });
+    answers.on("the failure", Titled(QStringLiteral("信息：")),
+               [&](QWidget* f) { Seen(failure)(qobject_cast<QMessageBox*>(f)); });
     w->按钮_复制列表->click();
-    EXPECT_TRUE(failure.contains(QStringLiteral("保持原样"))) << failure.toStdString();
+    ASSERT_TRUE(answers.waitUntilAnswered());
+    // The Chinese message, and the database's own words on one line at most below it.
+    const QStringList lines = failure.text.split(QLatin1Char('\n'));
+    EXPECT_EQ(lines.value(0), QStringLiteral("复制没有完成，被选择星期的数据保持原样。"));
+    EXPECT_LE(lines.size(), 2) << failure.text.toStdString();
     ASSERT_EQ(day("星期二").size(), 1u);
     EXPECT_EQ(day("星期二")[0].name, "旧的");
 }
@@ -398,23 +724,14 @@ TEST_F(Copy, AFailedInsertLeavesEveryDayAsItWas) {
 TEST_F(Copy, AnEmptyListSendsNothing) {
     w->组合框_星期几->setCurrentIndex(5);  // Friday holds nothing
     emit w->组合框_星期几->activated(5);
-    settle();
     w->按钮_复制列表->click();
     tick("星期二");
-    QString message;
-    testing_support::AnswerModalWhere(
-        [](QWidget* m) { return m->windowTitle() == QStringLiteral("复制前删除数据提示！"); },
-        [&](QWidget* m) {
-            testing_support::AnswerModalWhere(
-                [](QWidget* r) { return r->windowTitle() == QStringLiteral("信息："); },
-                [&](QWidget* r) {
-                    message = qobject_cast<QMessageBox*>(r)->text();
-                    qobject_cast<QMessageBox*>(r)->button(QMessageBox::Ok)->click();
-                });
-            qobject_cast<QMessageBox*>(m)->button(QMessageBox::Yes)->click();
-        });
+    ModalAnswers answers;
+    answers.on("the question", Titled(kQuestion), [](QWidget* m) { Press(m, QMessageBox::Yes); });
+    answers.on("the message", Titled(QStringLiteral("信息：")),
+               [](QWidget* r) { Press(r, QMessageBox::Ok); });
     w->按钮_复制列表->click();
-    EXPECT_FALSE(message.isEmpty());
+    ASSERT_TRUE(answers.waitUntilAnswered());
     EXPECT_EQ(day("星期二").size(), 1u);
 }
 
@@ -424,20 +741,12 @@ TEST_F(Copy, CrossSeasonCopiesIntoTheOtherSeasonWithTheShownDayAllowed) {
     w->按钮_复制列表->click();
     EXPECT_TRUE(w->选择框[1]->isEnabled());
     tick("星期一");
-    QString title;
-    testing_support::AnswerModalWhere(
-        [](QWidget* m) { return m->windowTitle() == QStringLiteral("复制前删除数据提示！"); },
-        [&](QWidget* m) {
-            testing_support::AnswerModalWhere(
-                [](QWidget* r) { return r->windowTitle() == QStringLiteral("不同时令复制提示"); },
-                [&](QWidget* r) {
-                    title = r->windowTitle();
-                    qobject_cast<QMessageBox*>(r)->button(QMessageBox::Ok)->click();
-                });
-            qobject_cast<QMessageBox*>(m)->button(QMessageBox::Yes)->click();
-        });
+    ModalAnswers answers;
+    answers.on("the question", Titled(kQuestion), [](QWidget* m) { Press(m, QMessageBox::Yes); });
+    answers.on("the cross-season report", Titled(QStringLiteral("不同时令复制提示")),
+               [](QWidget* r) { Press(r, QMessageBox::Ok); });
     w->按钮_复制列表->click();
-    EXPECT_EQ(title, QStringLiteral("不同时令复制提示"));
+    ASSERT_TRUE(answers.waitUntilAnswered());
     const auto rows = day("星期一", "冬令");
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].season, "冬令");
@@ -458,8 +767,10 @@ TEST_F(Editor, SeasonAnnouncementReconnectsToTheNewSeason) {
 
 TEST_F(Editor, SeasonButtonSwitchesTheShownSeasonAndCopiesStayInIt) {
     run.linkPlugin("seasonpick");
-    run.writeFile("setup/pz.ini",
-                  platform::Utf8ToGbk("[时令选择]\r\n时令列表=夏令#冬令\r\n[当前时令]\r\n时令名=夏令\r\n").value());
+    run.writeFile(
+        "setup/pz.ini",
+        platform::Utf8ToGbk("[时令选择]\r\n时令列表=夏令#冬令\r\n[当前时令]\r\n时令名=夏令\r\n")
+            .value());
     add("夏", 80000);
     add("冬", 80000, "星期三", "冬令");
     editor.CrossSeasonMode = true;
@@ -467,15 +778,17 @@ TEST_F(Editor, SeasonButtonSwitchesTheShownSeasonAndCopiesStayInIt) {
     ASSERT_EQ(cell(*w, 1, 1), "夏");
 
     // In the plug-in's window: the second season, then the box that confirms it.
-    testing_support::AnswerModalWhere(
+    ModalAnswers answers;
+    answers.on(
+        "the season picker",
         [](QWidget* m) { return m->findChild<QWidget*>(QStringLiteral("单选框1_2")) != nullptr; },
         [](QWidget* m) {
-            testing_support::AnswerModalWhere(
-                [](QWidget* box) { return qobject_cast<QMessageBox*>(box) != nullptr; },
-                [](QWidget* box) { qobject_cast<QMessageBox*>(box)->button(QMessageBox::Ok)->click(); });
-            qobject_cast<QAbstractButton*>(m->findChild<QWidget*>(QStringLiteral("单选框1_2")))->click();
+            qobject_cast<QAbstractButton*>(m->findChild<QWidget*>(QStringLiteral("单选框1_2")))
+                ->click();
         });
+    answers.press();
     w->按钮_时令选择->click();
+    ASSERT_TRUE(answers.waitUntilAnswered());
     waitForReconnect(*w);
     EXPECT_EQ(state.ActiveSeason, "冬令");
     EXPECT_FALSE(editor.CrossSeasonMode);
