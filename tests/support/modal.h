@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <functional>
 #include <string>
@@ -122,6 +123,30 @@ public:
     const QStringList& folders() const { return folders_; }
 
 private:
+    // Windows already answered, each until it hides: a box that is still closing after its answer
+    // is not answered twice, and a dialog shown again later gets the next plan.
+    class GivenWindows : public QObject {
+    public:
+        void add(QWidget* window) {
+            windows_.push_back(window);
+            window->installEventFilter(this);
+        }
+        bool contains(QWidget* window) const {
+            return std::find(windows_.begin(), windows_.end(), window) != windows_.end();
+        }
+
+    private:
+        bool eventFilter(QObject* watched, QEvent* event) override {
+            if (event->type() == QEvent::Hide) {
+                watched->removeEventFilter(this);
+                std::erase_if(windows_,
+                              [watched](const QPointer<QWidget>& w) { return !w || w == watched; });
+            }
+            return false;
+        }
+        std::deque<QPointer<QWidget>> windows_;
+    };
+
     struct Plan {
         std::string what;
         Wanted wanted;
@@ -132,13 +157,12 @@ private:
         QWidget* modal = QApplication::activeModalWidget();
         if (!modal || !modal->isVisible()) return;
         // A box that is still closing after its answer is not answered twice.
-        for (const QPointer<QWidget>& done : given_)
-            if (done == modal) return;
+        if (given_.contains(modal)) return;
         for (auto it = plans_.begin(); it != plans_.end(); ++it) {
             if (!it->wanted(modal)) continue;
             Answer answer = std::move(it->answer);
             plans_.erase(it);
-            given_.push_back(modal);
+            given_.add(modal);
             ++answered_;
             ++running_;
             // The answer runs from the event loop, not from this timer: an answer may open the
@@ -167,7 +191,7 @@ private:
         auto* box = qobject_cast<QMessageBox*>(modal);
         ADD_FAILURE() << "an unplanned " << modal->metaObject()->className() << " opened: \""
                       << (box ? box->text() : modal->windowTitle()).toStdString() << "\"";
-        given_.push_back(modal);
+        given_.add(modal);
         unplanned_ = nullptr;
         if (auto* dialog = qobject_cast<QDialog*>(modal))
             dialog->reject();
@@ -181,7 +205,7 @@ private:
     std::deque<Plan> plans_;
     QPointer<QWidget> unplanned_;
     QElapsedTimer unplannedSince_;
-    std::deque<QPointer<QWidget>> given_;
+    GivenWindows given_;
     int answered_ = 0;
     int running_ = 0;
     QStringList messages_;

@@ -65,6 +65,17 @@ TEST(ModalAnswers, AnswersWindowsThatOpenInsideAnsweredWindows) {
     EXPECT_EQ(answers.messages(), QStringList{QStringLiteral("已选择")});
 }
 
+TEST(ModalAnswers, ADialogShownAgainGetsTheNextAnswer) {
+    ModalAnswers answers;
+    answers
+        .onNamed(QStringLiteral("again"), [](QWidget* w) { qobject_cast<QDialog*>(w)->reject(); })
+        .onNamed(QStringLiteral("again"), [](QWidget* w) { qobject_cast<QDialog*>(w)->accept(); });
+    QDialog dialog;
+    dialog.setObjectName(QStringLiteral("again"));
+    EXPECT_EQ(dialog.exec(), QDialog::Rejected);
+    EXPECT_EQ(dialog.exec(), QDialog::Accepted);
+}
+
 TEST(ModalAnswers, AWindowNobodyPlannedForFailsTheTestAndIsClosed) {
     EXPECT_NONFATAL_FAILURE(
         {
