@@ -46,7 +46,7 @@ bool CanWrite(const std::string& path) { return ::access(path.c_str(), W_OK) == 
 
 std::string PermissionAdvice(const std::string& path) {
     const std::string real = RealPath(path);
-    return "本账户没有写入“" + real + "”的权限，修改没有保存。\n请管理员把本账户加入“" +
+    return "本账户没有写入“" + real + "”的权限。\n请管理员把本账户加入“" +
            OwningGroup(real) + "”组（sudo adduser " + AccountName() + " " + OwningGroup(real) +
            "），然后重新登录。";
 }

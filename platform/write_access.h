@@ -16,7 +16,7 @@ bool CanWrite(const std::string& path);
 
 // The message for a write to `path` refused for lack of permission, naming the real file (links
 // resolved, as the operator finds it on disk), the group that owns it and the command that adds
-// this account to it. Two lines, in Chinese.
+// this account to it. Two lines, in Chinese; the caller says first what was not done.
 std::string PermissionAdvice(const std::string& path);
 
 }  // namespace platform

@@ -32,7 +32,8 @@ void AddSongWindow::addClip() {
             Inform(QString::fromUtf8(messages::kAddFailed));
             return;
         case AddResult::kNotPermitted:
-            Inform(QString::fromStdString(platform::PermissionAdvice(outcome.refusedPath)));
+            Inform(QString::fromUtf8(messages::kAddFailed) + QLatin1Char('\n') +
+                   QString::fromStdString(platform::PermissionAdvice(outcome.refusedPath)));
             return;
         case AddResult::kAdded:
             Inform(QString::fromUtf8(messages::kAdded));

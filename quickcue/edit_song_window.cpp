@@ -83,7 +83,8 @@ void EditSongWindow::changeClip() {
             Inform(QString::fromUtf8(messages::kChangeFailed));
             return;
         case ChangeResult::kNotPermitted:
-            Inform(QString::fromStdString(platform::PermissionAdvice(outcome.refusedPath)));
+            Inform(QString::fromUtf8(messages::kChangeFailed) + QLatin1Char('\n') +
+                   QString::fromStdString(platform::PermissionAdvice(outcome.refusedPath)));
             return;
         case ChangeResult::kNameOnly:
             Inform(QString::fromUtf8(messages::kNameOnlyChanged));

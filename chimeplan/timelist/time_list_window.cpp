@@ -302,8 +302,9 @@ std::string TimeListWindow::databaseFile() const {
     return store::DatabaseFileOf(store::GridConnectionText(platform::RunDirectory()));
 }
 
-void TimeListWindow::tellPermission(const std::string& file) {
-    Inform(this, QStringLiteral("信息："), Q(platform::PermissionAdvice(file)));
+void TimeListWindow::tellPermission(const QString& notDone, const std::string& file) {
+    Inform(this, QStringLiteral("信息："),
+           notDone + QLatin1Char('\n') + Q(platform::PermissionAdvice(file)));
 }
 
 void TimeListWindow::writeSetting(store::SettingKey key, const std::string& value) {
@@ -312,7 +313,7 @@ void TimeListWindow::writeSetting(store::SettingKey key, const std::string& valu
     if (platform::CanWrite(file)) return;
     // Told once per window: the time box writes at every step of its spin button.
     settingsRefusalTold_ = true;
-    tellPermission(file);
+    tellPermission(QStringLiteral("设置没有保存。"), file);
 }
 
 void TimeListWindow::checkWriteAccess() {
@@ -349,7 +350,8 @@ void TimeListWindow::saveAndReport() {
     if (errors.empty()) return;
     const auto permission = std::stable_partition(errors.begin(), errors.end(),
                                                   [](const auto& e) { return !e.permission; });
-    if (permission != errors.end()) tellPermission(databaseFile());
+    if (permission != errors.end())
+        tellPermission(QStringLiteral("修改没有保存。"), databaseFile());
     errors.erase(permission, errors.end());
     if (errors.empty()) return;
     QString text = QStringLiteral("以下修改没有保存，数据库不接受这些值：\n");
@@ -468,7 +470,7 @@ void TimeListWindow::addRow() {
     if (!db.open(databasePath()) ||
         !db.execute(store::AddRowStatement(state_.ActiveWeekday, state_.ActiveSeason))) {
         if (db.permissionRefused())
-            tellPermission(databaseFile());
+            tellPermission(QStringLiteral("没有添加新行。"), databaseFile());
         else
             Inform(this, QStringLiteral("信息："),
                    Failure(QStringLiteral("没有添加新行：数据库没有接受。"), db.lastError()));
@@ -482,7 +484,7 @@ void TimeListWindow::deleteRow() {
     // No cell chosen (row 0), or a row no longer shown: nothing to delete.
     if (row >= 1 && row <= 数据源1->source().rowCount() && !数据源1->deleteRow(row)) {
         if (数据源1->source().deleteRefusedForPermission())
-            tellPermission(databaseFile());
+            tellPermission(QStringLiteral("没有删除这一行。"), databaseFile());
         else
             Inform(this, QStringLiteral("信息："),
                    QStringLiteral("没有删除这一行：数据库没有接受。"));

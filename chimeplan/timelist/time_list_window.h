@@ -101,7 +101,8 @@ private:
     std::string databasePath() const;
     std::string databaseFile() const;  // the native file the grid reads
     void checkWriteAccess();
-    void tellPermission(const std::string& file);
+    // `notDone` says what was not done; the advice names the file and the fix.
+    void tellPermission(const QString& notDone, const std::string& file);
     void writeSetting(store::SettingKey key, const std::string& value);
     void sizeColumns();
     void keyPressEvent(QKeyEvent* event) override;

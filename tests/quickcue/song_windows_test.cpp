@@ -5,6 +5,7 @@
 #include "platform/write_access.h"
 #include "quickcue/add_song_window.h"
 #include "quickcue/edit_song_window.h"
+#include "quickcue/message_box.h"
 #include "quickcue/player_program.h"
 #include "quickcue/player_window.h"
 #include "tests/quickcue/quickcue_testing.h"
@@ -262,6 +263,9 @@ TEST_F(SongWindowTest, AWriteRefusedForLackOfPermissionSaysWhyAndHowToFixIt) {
             if (auto* add = qobject_cast<AddSongWindow*>(w.get())) add->按钮_确定添加->click();
             if (auto* edit = qobject_cast<EditSongWindow*>(w.get())) edit->按钮_确定修改->click();
             const QString expected =
+                QString::fromUtf8(c.window == Window::kAdd ? quickcue::messages::kAddFailed
+                                                           : quickcue::messages::kChangeFailed) +
+                QLatin1Char('\n') +
                 QString::fromStdString(platform::PermissionAdvice(refused.string()));
             const QString message = answers.messages().value(0);
             return std::string(message == expected ? "told" : "told otherwise: ") +
