@@ -64,8 +64,7 @@ public:
     ModalAnswers& onNamed(const QString& objectName, Answer answer) {
         return on(
             objectName.toStdString(),
-            [objectName](QWidget* w) { return w->objectName() == objectName; },
-            std::move(answer));
+            [objectName](QWidget* w) { return w->objectName() == objectName; }, std::move(answer));
     }
 
     // The next message box: its text is kept in messages(), then `button` is pressed.
