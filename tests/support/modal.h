@@ -8,6 +8,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -151,10 +152,35 @@ private:
                 Qt::QueuedConnection);
             return;
         }
+        closeIfUnplanned(modal);
     }
+
+    // A window nobody planned for would hold the test in its loop until the test runner's
+    // timeout: after a grace for a plan made late, it fails the test and is closed.
+    void closeIfUnplanned(QWidget* modal) {
+        if (unplanned_ != modal) {
+            unplanned_ = modal;
+            unplannedSince_.start();
+            return;
+        }
+        if (unplannedSince_.elapsed() < kUnplannedGraceMs) return;
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        ADD_FAILURE() << "an unplanned " << modal->metaObject()->className() << " opened: \""
+                      << (box ? box->text() : modal->windowTitle()).toStdString() << "\"";
+        given_.push_back(modal);
+        unplanned_ = nullptr;
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+        else
+            modal->close();
+    }
+
+    static constexpr int kUnplannedGraceMs = 3000;
 
     QTimer timer_;
     std::deque<Plan> plans_;
+    QPointer<QWidget> unplanned_;
+    QElapsedTimer unplannedSince_;
     std::deque<QPointer<QWidget>> given_;
     int answered_ = 0;
     int running_ = 0;

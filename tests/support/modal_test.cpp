@@ -65,16 +65,17 @@ TEST(ModalAnswers, AnswersWindowsThatOpenInsideAnsweredWindows) {
     EXPECT_EQ(answers.messages(), QStringList{QStringLiteral("已选择")});
 }
 
-TEST(ModalAnswers, LeavesWindowsItDidNotPlanFor) {
-    ModalAnswers answers;
-    answers.on<QFileDialog>([](QFileDialog* dialog) { dialog->reject(); });
-    QMessageBox box(QMessageBox::Information, {}, QStringLiteral("未计划"));
-    box.open();
-    QTRY_VERIFY(box.isVisible());
-    EXPECT_EQ(answers.answered(), 0);
-    box.close();
-    QFileDialog::getOpenFileName();
-    EXPECT_TRUE(answers.waitUntilAnswered());
+TEST(ModalAnswers, AWindowNobodyPlannedForFailsTheTestAndIsClosed) {
+    EXPECT_NONFATAL_FAILURE(
+        {
+            ModalAnswers answers;
+            answers.on<QFileDialog>([](QFileDialog* dialog) { dialog->reject(); });
+            QMessageBox::information(nullptr, {}, QStringLiteral("未计划"));
+            EXPECT_EQ(answers.answered(), 0);
+            QFileDialog::getOpenFileName();
+            EXPECT_TRUE(answers.waitUntilAnswered());
+        },
+        "an unplanned QMessageBox opened: \"未计划\"");
 }
 
 }  // namespace
