@@ -146,8 +146,7 @@ protected:
     // Calls the export; the steps run in its window, which is then closed as the operator closes
     // it. Returns when the export has returned.
     void inWindow(const std::function<void(QDialog&)>& steps) {
-        testing_support::ModalAnswers answers;
-        answers.onNamed(QStringLiteral("AboutWindow"), [&](QWidget* m) {
+        modals.onNamed(QStringLiteral("AboutWindow"), [&](QWidget* m) {
             steps(*qobject_cast<QDialog*>(m));
             m->close();
         });
@@ -156,18 +155,17 @@ protected:
 
     // Does `act`, during which `count` message boxes open; each is read and answered with OK.
     // Returns their texts, and fails when a box did not come.
-    static std::vector<std::string> boxesOf(const std::function<void()>& act, int count = 1) {
+    std::vector<std::string> boxesOf(const std::function<void()>& act, int count = 1) {
         std::vector<std::string> texts;
-        testing_support::ModalAnswers answers;
         for (int i = 0; i < count; ++i)
-            answers.on<QMessageBox>([&texts](QMessageBox* box) {
+            modals.on<QMessageBox>([&texts](QMessageBox* box) {
                 texts.push_back(box->text().toStdString());
                 // Names and paths the operator typed are shown as typed, never as markup.
                 EXPECT_EQ(box->textFormat(), Qt::PlainText) << texts.back();
                 box->button(QMessageBox::Ok)->click();
             });
         act();
-        answers.waitUntilAnswered();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return texts.size() >= std::size_t(count); }, 10000));
         return texts;
     }
 
@@ -198,6 +196,8 @@ protected:
 
     testing_support::TempRunDirectory run;
     chimeplan::DllBinding binding;
+    // Every window and box of a test, planned in the order the test expects them.
+    testing_support::ModalAnswers modals;
 };
 
 TEST_F(AboutBox, ShowsTheProgramItsVersionAndTheCreditLine) {
