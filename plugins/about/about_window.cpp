@@ -34,12 +34,17 @@ QPushButton* Button(QWidget* parent, const char* name, const QString& text, int 
 }
 
 QLabel* Label(QWidget* parent, const char* name, const QString& text, int x, int y, int w, int h) {
-    return Place(parent, new QLabel(text), name, x, y, w, h);
+    auto* label = Place(parent, new QLabel(text), name, x, y, w, h);
+    // The credit line is the operator's text: shown as typed, never read as markup.
+    label->setTextFormat(Qt::PlainText);
+    return label;
 }
 
 void Inform(QWidget* parent, const QString& text) {
     QMessageBox box(QMessageBox::Information, QStringLiteral("信息："), text, QMessageBox::Ok,
                     parent);
+    // Refusals quote names as typed.
+    box.setTextFormat(Qt::PlainText);
     box.exec();
 }
 
@@ -154,10 +159,13 @@ void AboutWindow::createSettingsPage() {
     connect(列表框_时令, &QListWidget::currentRowChanged, this, [this](int row) {
         if (row >= 0) 编辑框_时令名->setText(列表框_时令->item(row)->text());
     });
-    connect(按钮_添加时令, &QPushButton::clicked, this, [this] {
+    const auto addSeason = [this] {
         const Refusal refusal = seasons_.add(编辑框_时令名->text().toStdString());
         apply(refusal, static_cast<int>(seasons_.names().size()) - 1);
-    });
+    };
+    connect(按钮_添加时令, &QPushButton::clicked, this, addSeason);
+    // Enter in the name box adds the name, as Enter in the credit box saves the line.
+    connect(编辑框_时令名, &QLineEdit::returnPressed, this, addSeason);
     connect(按钮_时令改名, &QPushButton::clicked, this, [this] {
         const int row = 列表框_时令->currentRow();
         apply(seasons_.rename(static_cast<std::size_t>(row), 编辑框_时令名->text().toStdString()),

@@ -2,9 +2,11 @@
 
 #include "platform/gbk.h"
 #include "platform/private_profile.h"
+#include "plugins/refusal/write_refusal.h"
 #include "store/settings.h"
 
 #include <algorithm>
+#include <cerrno>
 
 namespace chimeplan {
 namespace {
@@ -35,8 +37,14 @@ bool FitsTheFile(std::string_view value) {
     return bytes && *bytes <= platform::kProfileValueLimit;
 }
 
-Refusal NotWritten() {
-    return "设置文件不能写入，修改没有保存：\n" + store::SettingsFilePath();
+// Writes one key; when the file takes no write, the reason, with the advice for an account that
+// may not write it.
+Refusal Write(store::SettingKey key, std::string_view value) {
+    errno = 0;
+    if (store::WriteSetting(key, value)) return std::nullopt;
+    const int error = errno;
+    return plugins::WriteRefusalMessage("设置文件不能写入，修改没有保存。",
+                                        store::SettingsFilePath(), error);
 }
 
 }  // namespace
@@ -120,8 +128,7 @@ void SeasonListSettings::load() {
 Refusal SeasonListSettings::write(std::vector<std::string> names) {
     const std::string joined = JoinSeasonList(names);
     if (!FitsTheFile(joined)) return "时令列表太长，设置文件保存不了。请删去不用的时令。";
-    if (!store::WriteSetting(store::keys::kSeasonList, ProfileValueFor(joined)))
-        return NotWritten();
+    if (Refusal refused = Write(store::keys::kSeasonList, ProfileValueFor(joined))) return refused;
     names_ = std::move(names);
     return std::nullopt;
 }
@@ -143,11 +150,25 @@ Refusal SeasonListSettings::rename(std::size_t index, std::string_view typed) {
     if (Refusal problem = SeasonNameProblem(name, others)) return problem;
     std::vector<std::string> names = names_;
     names[index] = name;
-    return write(std::move(names));
+    // The season that plays keeps playing under its new name; the list and the current season
+    // change together or not at all.
+    const std::vector<std::string> before = names_;
+    const bool current = names_[index] == store::ReadSetting(store::keys::kActiveSeason);
+    if (Refusal refused = write(std::move(names))) return refused;
+    if (!current) return std::nullopt;
+    if (Refusal refused = Write(store::keys::kActiveSeason, ProfileValueFor(name))) {
+        write(before);
+        return refused;
+    }
+    return std::nullopt;
 }
 
 Refusal SeasonListSettings::remove(std::size_t index) {
     if (index >= names_.size()) return "请先在列表中选中要删除的时令。";
+    // The season that plays must stay one the season dialogs offer.
+    if (names_[index] == store::ReadSetting(store::keys::kActiveSeason))
+        return "“" + names_[index] +
+               "”是当前时令，不能删除。\n请先在时令选择中选用其他时令，再删除它。";
     std::vector<std::string> names = names_;
     names.erase(names.begin() + static_cast<std::ptrdiff_t>(index));
     return write(std::move(names));
@@ -168,8 +189,7 @@ std::string ReadCreditLine() {
 
 Refusal WriteCreditLine(std::string_view text) {
     if (Refusal problem = CreditLineProblem(text)) return problem;
-    if (!store::WriteSetting(store::keys::kCredit, ProfileValueFor(text))) return NotWritten();
-    return std::nullopt;
+    return Write(store::keys::kCredit, ProfileValueFor(text));
 }
 
 }  // namespace chimeplan

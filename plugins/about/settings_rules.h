@@ -1,8 +1,8 @@
 #pragma once
 // The settings page of the about box without a window: the season list kept under
 // 时令选择/时令列表 (the names joined by "#"), offered by the season dialogs, and the credit line
-// under 版权/名称, shown across the top of the main window. Nothing else of the settings file is
-// written.
+// under 版权/名称, shown across the top of the main window, and the current season under
+// 当前时令/时令名 when it is renamed. Nothing else of the settings file is written.
 //
 // A refused change comes back as the message the operator sees, and then nothing is written.
 
@@ -47,7 +47,9 @@ public:
     const std::vector<std::string>& names() const { return names_; }
 
     Refusal add(std::string_view typed);
+    // Renaming the current season (当前时令/时令名) renames it there too.
     Refusal rename(std::size_t index, std::string_view typed);
+    // The current season is not removed: the season dialogs would no longer offer it.
     Refusal remove(std::size_t index);
     // One place up (-1) or down (+1); at either end nothing changes.
     Refusal move(std::size_t index, int offset);

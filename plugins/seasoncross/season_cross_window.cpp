@@ -1,9 +1,27 @@
 #include "plugins/seasoncross/season_cross_window.h"
 
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QLabel>
 
 namespace seasoncross {
 namespace {
+
+// The hint has three lines and the room above the group box holds them only in a slightly
+// smaller font; the largest size whose lines all fit is taken, whatever font is installed.
+void FitLines(QLabel* label) {
+    QFont font = label->font();
+    const QRect room = label->contentsRect();
+    for (qreal size = QFontInfo(font).pointSizeF(); size > 5; size -= 0.25) {
+        font.setPointSizeF(size);
+        // Measured on the text itself: Chinese characters come from a fallback font whose
+        // lines are taller than those of the label's own font.
+        const QRect needed = QFontMetrics(font).boundingRect(
+            room, static_cast<int>(label->alignment()), label->text());
+        if (room.contains(needed)) break;
+    }
+    label->setFont(font);
+}
 
 const seasondialog::SeasonDialogLayout kLayout{
     "SeasonCrossWindow",
@@ -23,7 +41,11 @@ SeasonCrossWindow::SeasonCrossWindow(seasondialog::ModuleState& state)
                                       "复制到的目标时令，灰色的为当前源时令。"),
                        this);
     标签1->setObjectName(QStringLiteral("标签1"));
-    标签1->setGeometry(10, 8, 240, 40);
+    // From its place down to the group box below it.
+    标签1->setGeometry(10, 8, 240, 46);
+    标签1->setTextFormat(Qt::PlainText);
+    标签1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    FitLines(标签1);
     buildSeasonButtons();
 }
 

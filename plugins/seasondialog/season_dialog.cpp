@@ -1,6 +1,7 @@
 #include "plugins/seasondialog/season_dialog.h"
 
 #include "platform/widgets/placed.h"
+#include "plugins/refusal/write_refusal.h"
 #include "store/settings.h"
 
 #include <QApplication>
@@ -9,6 +10,8 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QRadioButton>
+
+#include <cerrno>
 
 namespace seasondialog {
 namespace {
@@ -52,6 +55,8 @@ bool AnnounceSeason(const QString& title, std::string_view season) {
 
 void ShowMessage(QWidget* parent, const QString& title, const QString& text) {
     QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Ok, parent);
+    // Names and paths in the text are shown as they are, never read as markup.
+    box.setTextFormat(Qt::PlainText);
     box.exec();
 }
 
@@ -113,8 +118,17 @@ void SeasonDialog::buildSeasonButtons() {
 }
 
 void SeasonDialog::selectSeason(const std::string& season) {
+    errno = 0;
+    if (!store::WriteSetting(store::keys::kActiveSeason, season)) {
+        const int error = errno;
+        // The stored season stays current: nothing to announce, and the export returns it.
+        ShowMessage(this, QStringLiteral("修改提示"),
+                    Q(plugins::WriteRefusalMessage("设置文件不能写入，时令没有修改。",
+                                                   store::SettingsFilePath(), error)));
+        reject();
+        return;
+    }
     state_.current = season;
-    store::WriteSetting(store::keys::kActiveSeason, season);
     ShowMessage(this, QStringLiteral("修改提示"),
                 QStringLiteral("修改完成！关闭修改时刻列表窗口并重新加载。"));
     // Without an open editor there is nobody to tell; the choice is stored all the same.

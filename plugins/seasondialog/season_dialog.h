@@ -29,7 +29,7 @@ inline constexpr const char* kTimeListTitle = "修改时刻列表";
 // edit exists.
 bool AnnounceSeason(const QString& title, std::string_view season);
 
-// A message box with one OK button, waited for.
+// A message box with one OK button, waited for; the text is shown as plain text.
 void ShowMessage(QWidget* parent, const QString& title, const QString& text);
 
 // Where a dialog puts its window and group boxes; places inside a group box are relative to it.
@@ -72,7 +72,9 @@ protected:
     ModuleState& state_;
 
 private:
-    // A selection button was clicked: store, report, announce, close.
+    // A selection button was clicked: store, report, announce, close. When the settings file
+    // takes no write, the operator is told why, the stored season stays current and nothing is
+    // announced.
     void selectSeason(const std::string& season);
     QRadioButton* copyTemplate(QRadioButton* source, std::size_t k);
 };

@@ -1,6 +1,7 @@
 #include "plugins/seasonpick/season_pick_window.h"
 
 #include "platform/run_directory.h"
+#include "plugins/refusal/write_refusal.h"
 #include "plugins/seasonpick/season_copy.h"
 #include "store/connection_texts.h"
 
@@ -44,8 +45,17 @@ void SeasonPickWindow::copySeason() {
         return;
     }
     const std::string database = platform::RunDirectory() + std::string(store::kScheduleDatabase);
-    if (CopySeasonTable(database, state_.target, state_.current))
+    if (CopySeasonTable(database, state_.target, state_.current)) {
         seasondialog::ShowMessage(this, title, QStringLiteral("复制完成！"));
+        return;
+    }
+    // An account that may not write the database is told so and how to fix it; every other
+    // failure keeps the one message of the copy.
+    const std::string file = platform::RunPath(store::kScheduleDatabase);
+    if (plugins::RefusedForPermission(file, 0))
+        seasondialog::ShowMessage(
+            this, title,
+            QString::fromStdString(plugins::WriteRefusalMessage("没有复制时令。", file, 0)));
     else
         seasondialog::ShowMessage(
             this, title, QStringLiteral("源时令还不存在，可以先选择第一个时令作为复制的源。"));

@@ -2,6 +2,7 @@
 
 #include "platform/run_directory.h"
 #include "platform/widgets/placed.h"
+#include "plugins/refusal/write_refusal.h"
 #include "store/connection_texts.h"
 #include "store/sql_statement.h"
 #include "store/sql_texts.h"
@@ -13,12 +14,14 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
 #include <QTableView>
 
 #include <algorithm>
+#include <limits>
 
 namespace chimeplan {
 namespace {
@@ -37,6 +40,8 @@ using platform::widgets::Place;
 void Inform(QWidget* parent, const QString& text) {
     QMessageBox box(QMessageBox::Information, QStringLiteral("信息："), text, QMessageBox::Ok,
                     parent);
+    // Paths are quoted as they are, never read as markup.
+    box.setTextFormat(Qt::PlainText);
     box.exec();
 }
 
@@ -87,7 +92,9 @@ RainMusicWindow::~RainMusicWindow() = default;
 
 void RainMusicWindow::createControls() {
     setObjectName(QStringLiteral("RainMusicWindow"));
-    setWindowTitle(QString());
+    // The window has no title. An empty one would make the platform show the program's name
+    // instead; a blank one shows nothing.
+    setWindowTitle(QStringLiteral(" "));
     // Fixed border with system menu and minimise box, no maximise box.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
@@ -108,6 +115,7 @@ void RainMusicWindow::createControls() {
     图片框1->setPixmap(RainIcon());
     标签1 = Place(this, new QLabel(QStringLiteral("说明：雨天音乐随机播放一首。")), "标签1", 70,
                   256, 240, 24);
+    标签1->setTextFormat(Qt::PlainText);
     按钮_添加一行 =
         Place(this, new QPushButton(QStringLiteral("添加一行")), "按钮_添加一行", 408, 248, 56, 32);
     按钮_删除一行 =
@@ -159,9 +167,19 @@ void RainMusicWindow::reload(std::string_view query, int row, int column) {
 
 bool RainMusicWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == 表格1->viewport()) {
-        if (event->type() == QEvent::MouseButtonPress) {
+        const QEvent::Type type = event->type();
+        if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease ||
+            type == QEvent::MouseButtonDblClick || type == QEvent::MouseMove) {
+            // Only the left button moves the cursor; the others do nothing in the grid.
+            const auto* mouse = static_cast<QMouseEvent*>(event);
+            const bool left = type == QEvent::MouseMove ? (mouse->buttons() & Qt::LeftButton) ||
+                                                              mouse->buttons() == Qt::NoButton
+                                                        : mouse->button() == Qt::LeftButton;
+            if (!left) return true;
+        }
+        if (type == QEvent::MouseButtonPress) {
             mouseDown_ = true;
-        } else if (event->type() == QEvent::MouseButtonRelease) {
+        } else if (type == QEvent::MouseButtonRelease) {
             mouseDown_ = false;
             if (pendingCursor_.isValid())
                 QMetaObject::invokeMethod(
@@ -192,9 +210,19 @@ void RainMusicWindow::cursorMoved() {
     reload(store::kRainListOrderedQuery, row, column);
 }
 
+std::string RainMusicWindow::databaseFile() const {
+    return store::DatabaseFileOf(数据源1->source().connectText());
+}
+
 void RainMusicWindow::saveAndReport() {
     const auto errors = 数据源1->source().saveChanges();
     if (errors.empty()) return;
+    // An account that may not write the list is told so, not that the values were wrong.
+    if (plugins::RefusedForPermission(databaseFile(), 0)) {
+        Inform(this,
+               Q(plugins::WriteRefusalMessage("雨天音乐列表的修改没有保存。", databaseFile(), 0)));
+        return;
+    }
     QString text = QStringLiteral("以下修改没有保存，数据库没有接受：\n");
     for (const auto& e : errors)
         text += QStringLiteral("\n第%1行：“%2”（%3）").arg(e.row).arg(Q(e.value), Q(e.reason));
@@ -206,12 +234,25 @@ void RainMusicWindow::addRow() {
     commitOpenEditor();
     saveAndReport();
     store::SqlStatement db;
-    if (!db.open(store::DatabaseFileOf(数据源1->source().connectText())) ||
-        !db.execute(kAddRainRow))
-        Inform(this, QStringLiteral("没有添加新行：数据库不能写入。\n\n") + Q(db.lastError()));
+    const bool added = db.open(databaseFile()) && db.execute(kAddRainRow);
+    const std::string error = db.lastError();
     db.close();
-    const QModelIndex current = 表格1->currentIndex();
-    reload(store::kRainListOrderedQuery, current.row() + 1, kPathColumn);
+    if (!added) {
+        // The Chinese reason first; the database's own words at most on the line after it.
+        const std::string message =
+            plugins::RefusedForPermission(databaseFile(), 0)
+                ? plugins::WriteRefusalMessage("没有添加新行。", databaseFile(), 0)
+                : "没有添加新行：数据库不能写入。\n" + error;
+        Inform(this, Q(message));
+        const QModelIndex current = 表格1->currentIndex();
+        reload(store::kRainListOrderedQuery, current.row() + 1, kPathColumn);
+        return;
+    }
+    // The new row is the last in id order; its file is asked for at once, as a cursor move onto
+    // it would (a click on the only row of a list could never move the cursor there).
+    reload(store::kRainListOrderedQuery, std::numeric_limits<int>::max(), kPathColumn);
+    pendingCursor_ = 表格1->currentIndex();
+    cursorMoved();
 }
 
 void RainMusicWindow::deleteRow() {
@@ -222,7 +263,9 @@ void RainMusicWindow::deleteRow() {
     const bool deleted = 数据源1->deleteRow(current.row() + 1);
     quiet_ = false;
     if (!deleted) {
-        Inform(this, QStringLiteral("没有删除这一行：数据库不能写入。"));
+        Inform(this, Q(plugins::RefusedForPermission(databaseFile(), 0)
+                           ? plugins::WriteRefusalMessage("没有删除这一行。", databaseFile(), 0)
+                           : std::string("没有删除这一行：数据库不能写入。")));
         saveAndReport();
         reload(store::kRainListOrderedQuery, current.row() + 1, kPathColumn);
     }

@@ -5,6 +5,8 @@
 #include "chimeplan/scheduler/dll_binding.h"
 #include "platform/gbk.h"
 #include "plugins/about/settings_rules.h"
+#include "tests/plugins/outsider.h"
+#include "tests/plugins/texts_fit.h"
 #include "tests/support/modal.h"
 #include "tests/support/temp_run_directory.h"
 
@@ -17,8 +19,10 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
 #include <QTimer>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -34,10 +38,13 @@ std::string Gbk(const std::string& utf8) {
 }
 
 // A settings file as an installation holds it: the two keys of the page among others.
-std::string SettingsFile(const std::string& seasons, const std::string& credit) {
+std::string SettingsFile(const std::string& seasons, const std::string& credit,
+                         const std::string& current = "夏令") {
     return Gbk(
         "; 校园音响播放系统\r\n"
-        "[当前时令]\r\n时令名=夏令\r\n\r\n"
+        "[当前时令]\r\n时令名=" +
+        current +
+        "\r\n\r\n"
         "[时令选择]\r\n时令列表=" +
         seasons +
         "\r\n"
@@ -128,26 +135,6 @@ TEST(CreditLine, ReadsBackExactlyAsWritten) {
     }
 }
 
-// The operator at the message boxes: reads each one and presses OK.
-class MessageReader {
-public:
-    MessageReader() {
-        timer_.setInterval(10);
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box || !box->isVisible()) return;
-            texts.push_back(box->text().toStdString());
-            box->button(QMessageBox::Ok)->click();
-        });
-        timer_.start();
-    }
-
-    std::vector<std::string> texts;
-
-private:
-    QTimer timer_;
-};
-
 class AboutBox : public ::testing::Test {
 protected:
     AboutBox() {
@@ -159,16 +146,27 @@ protected:
     // Calls the export; the steps run in its window, which is then closed as the operator closes
     // it. Returns when the export has returned.
     void inWindow(const std::function<void(QDialog&)>& steps) {
-        bool ran = false;
-        testing_support::AnswerModalWhere(
-            [](QWidget* m) { return m->objectName() == QStringLiteral("AboutWindow"); },
-            [&](QWidget* m) {
-                ran = true;
-                steps(*qobject_cast<QDialog*>(m));
-                m->close();
-            });
+        modals.onNamed(QStringLiteral("AboutWindow"), [&](QWidget* m) {
+            steps(*qobject_cast<QDialog*>(m));
+            m->close();
+        });
         binding.about();
-        EXPECT_TRUE(ran) << "the window did not open";
+    }
+
+    // Does `act`, during which `count` message boxes open; each is read and answered with OK.
+    // Returns their texts, and fails when a box did not come.
+    std::vector<std::string> boxesOf(const std::function<void()>& act, int count = 1) {
+        std::vector<std::string> texts;
+        for (int i = 0; i < count; ++i)
+            modals.on<QMessageBox>([&texts](QMessageBox* box) {
+                texts.push_back(box->text().toStdString());
+                // Names and paths the operator typed are shown as typed, never as markup.
+                EXPECT_EQ(box->textFormat(), Qt::PlainText) << texts.back();
+                box->button(QMessageBox::Ok)->click();
+            });
+        act();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return texts.size() >= std::size_t(count); }, 10000));
+        return texts;
     }
 
     template <typename W>
@@ -198,7 +196,8 @@ protected:
 
     testing_support::TempRunDirectory run;
     chimeplan::DllBinding binding;
-    MessageReader messages;
+    // Every window and box of a test, planned in the order the test expects them.
+    testing_support::ModalAnswers modals;
 };
 
 TEST_F(AboutBox, ShowsTheProgramItsVersionAndTheCreditLine) {
@@ -213,7 +212,28 @@ TEST_F(AboutBox, ShowsTheProgramItsVersionAndTheCreditLine) {
     });
     // Looking writes nothing.
     EXPECT_EQ(file(), SettingsFile(kSeasons, kCredit));
-    EXPECT_TRUE(messages.texts.empty());
+}
+
+TEST_F(AboutBox, EveryTextShowsInFullOnBothPages) {
+    inWindow([&](QDialog& w) {
+        auto* tabs = find<QTabWidget>(w, "选项卡1");
+        for (int page = 0; page < tabs->count(); ++page) {
+            tabs->setCurrentIndex(page);
+            SCOPED_TRACE(tabs->tabText(page).toStdString());
+            plugin_testing::ExpectTextsShowInFull(&w);
+        }
+    });
+}
+
+// The credit line is the operator's text: markup in it is shown as typed, not obeyed.
+TEST_F(AboutBox, TheCreditLineShowsAsTyped) {
+    const std::string credit = "<b>育才</b>中学 &amp; 实验小学";
+    run.writeFile("setup/pz.ini", SettingsFile(kSeasons, credit));
+    inWindow([&](QDialog& w) {
+        auto* label = find<QLabel>(w, "标签_版权");
+        EXPECT_EQ(label->text().toStdString(), credit);
+        EXPECT_EQ(label->textFormat(), Qt::PlainText);
+    });
 }
 
 TEST_F(AboutBox, EachChangeOfTheSeasonListIsWrittenAtOnce) {
@@ -221,59 +241,79 @@ TEST_F(AboutBox, EachChangeOfTheSeasonListIsWrittenAtOnce) {
         const char* what;
         std::function<void(QDialog&)> act;
         const char* written;
+        const char* current;  // 当前时令/时令名 afterwards
     } steps[] = {
         {"add",
          [](QDialog& w) {
              type(w, "编辑框_时令名", "临时");
              press(w, "按钮_添加时令");
          },
-         "夏令#冬令#夏考1#临时"},
+         "夏令#冬令#夏考1#临时", "夏令"},
+        {"add by Enter in the name box",
+         [](QDialog& w) {
+             type(w, "编辑框_时令名", "补课");
+             QTest::keyClick(find<QLineEdit>(w, "编辑框_时令名"), Qt::Key_Return);
+         },
+         "夏令#冬令#夏考1#临时#补课", "夏令"},
+        {"remove",
+         [](QDialog& w) {
+             select(w, 5);
+             press(w, "按钮_删除时令");
+         },
+         "夏令#冬令#夏考1#临时", "夏令"},
         {"rename",
          [](QDialog& w) {
              select(w, 3);
              type(w, "编辑框_时令名", "夏考2");
              press(w, "按钮_时令改名");
          },
-         "夏令#冬令#夏考2#临时"},
+         "夏令#冬令#夏考2#临时", "夏令"},
+        // The season that plays keeps playing under its new name.
+        {"rename the current season",
+         [](QDialog& w) {
+             select(w, 1);
+             type(w, "编辑框_时令名", "夏令时");
+             press(w, "按钮_时令改名");
+         },
+         "夏令时#冬令#夏考2#临时", "夏令时"},
         {"up",
          [](QDialog& w) {
              select(w, 4);
              press(w, "按钮_上移");
          },
-         "夏令#冬令#临时#夏考2"},
+         "夏令时#冬令#临时#夏考2", "夏令时"},
         {"down",
          [](QDialog& w) {
              select(w, 1);
              press(w, "按钮_下移");
          },
-         "冬令#夏令#临时#夏考2"},
-        {"remove",
+         "冬令#夏令时#临时#夏考2", "夏令时"},
+        {"remove another",
          [](QDialog& w) {
              select(w, 1);
              press(w, "按钮_删除时令");
          },
-         "夏令#临时#夏考2"},
+         "夏令时#临时#夏考2", "夏令时"},
         {"spaces inside",
          [](QDialog& w) {
              type(w, "编辑框_时令名", " 全体 考试 ");
              press(w, "按钮_添加时令");
          },
-         "夏令#临时#夏考2#全体 考试"},
+         "夏令时#临时#夏考2#全体 考试", "夏令时"},
     };
     inWindow([&](QDialog& w) {
         for (const auto& step : steps) {
             step.act(w);
-            EXPECT_EQ(file(), SettingsFile(step.written, kCredit)) << step.what;
+            EXPECT_EQ(file(), SettingsFile(step.written, kCredit, step.current)) << step.what;
             EXPECT_EQ(listed(w), chimeplan::SplitSeasonList(step.written)) << step.what;
         }
         // The moved one stays chosen, ready for the next move.
         select(w, 1);
         press(w, "按钮_下移");
         press(w, "按钮_下移");
-        EXPECT_EQ(listed(w)[2], "夏令");
+        EXPECT_EQ(listed(w)[2], "夏令时");
     });
-    EXPECT_EQ(file(), SettingsFile("临时#夏考2#夏令#全体 考试", kCredit));
-    EXPECT_TRUE(messages.texts.empty()) << messages.texts.front();
+    EXPECT_EQ(file(), SettingsFile("临时#夏考2#夏令时#全体 考试", kCredit, "夏令时"));
 }
 
 TEST_F(AboutBox, RefusedChangesSayWhyAndWriteNothing) {
@@ -283,24 +323,66 @@ TEST_F(AboutBox, RefusedChangesSayWhyAndWriteNothing) {
         const char* typed;
         const char* refusedFor;
     } cases[] = {
-        {"按钮_添加时令", 0, "Bob's", "单引号"},    {"按钮_添加时令", 0, "夏#冬", "#"},
-        {"按钮_添加时令", 0, "   ", "不能为空"},    {"按钮_添加时令", 0, "冬令", "已经在列表中"},
-        {"按钮_添加时令", 0, "😀", "表情"},          {"按钮_时令改名", 1, "冬令", "已经在列表中"},
-        {"按钮_时令改名", 2, "冬令🌧", "表情"}, {"按钮_删除时令", 0, "", "选中"},
+        {"按钮_添加时令", 0, "Bob's", "单引号"},
+        {"按钮_添加时令", 0, "夏#冬", "#"},
+        {"按钮_添加时令", 0, "   ", "不能为空"},
+        {"按钮_添加时令", 0, "冬令", "已经在列表中"},
+        {"按钮_添加时令", 0, "😀", "表情"},
+        {"按钮_时令改名", 1, "冬令", "已经在列表中"},
+        {"按钮_时令改名", 2, "冬令🌧", "表情"},
+        {"按钮_删除时令", 0, "", "选中"},
+        // The season that plays stays one the season dialogs offer.
+        {"按钮_删除时令", 1, "", "“夏令”是当前时令，不能删除。"},
+        // A name quoted in the message shows as typed.
+        {"按钮_添加时令", 0, "<b>冬令</b>#", "#"},
     };
     inWindow([&](QDialog& w) {
         for (const auto& c : cases) {
             find<QListWidget>(w, "列表框_时令")->setCurrentRow(c.row - 1);
             type(w, "编辑框_时令名", c.typed);
-            messages.texts.clear();
-            press(w, c.button);
-            ASSERT_EQ(messages.texts.size(), 1u) << c.typed;
-            EXPECT_NE(messages.texts[0].find(c.refusedFor), std::string::npos)
-                << c.typed << ": " << messages.texts[0];
+            const auto texts = boxesOf([&] { press(w, c.button); });
+            ASSERT_EQ(texts.size(), 1u) << c.typed;
+            EXPECT_NE(texts[0].find(c.refusedFor), std::string::npos)
+                << c.typed << ": " << texts[0];
             EXPECT_EQ(file(), SettingsFile(kSeasons, kCredit)) << c.typed;
             EXPECT_EQ(listed(w), (std::vector<std::string>{"夏令", "冬令", "夏考1"}));
         }
     });
+}
+
+// An account that may read the settings but not write them is told so and how to fix it.
+TEST_F(AboutBox, AWriteRefusedForLackOfPermissionSaysSo) {
+    const std::string before = file();
+    const std::string settings = std::filesystem::canonical(run / "setup/pz.ini").string();
+    const struct {
+        const char* what;
+        std::function<void(QDialog&)> act;
+    } cases[] = {
+        {"add a season",
+         [](QDialog& w) {
+             type(w, "编辑框_时令名", "临时");
+             press(w, "按钮_添加时令");
+         }},
+        {"save the credit line",
+         [](QDialog& w) {
+             type(w, "编辑框_版权", "实验小学");
+             press(w, "按钮_保存版权");
+             type(w, "编辑框_版权", kCredit);
+         }},
+    };
+    inWindow([&](QDialog& w) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.what);
+            plugin_testing::WritesLocked locked(run.path(), {run / "setup", run / "setup/pz.ini"});
+            plugin_testing::Outsider outsider;
+            const auto texts = boxesOf([&] { c.act(w); });
+            ASSERT_EQ(texts.size(), 1u);
+            EXPECT_EQ(texts[0].rfind("设置文件不能写入，修改没有保存。\n", 0), 0u) << texts[0];
+            EXPECT_NE(texts[0].find(settings), std::string::npos) << texts[0];
+            EXPECT_NE(texts[0].find("adduser"), std::string::npos) << texts[0];
+        }
+    });
+    EXPECT_EQ(file(), before);
 }
 
 TEST_F(AboutBox, CreditLineIsWrittenAndOneGbkCannotHoldIsRefused) {
@@ -311,14 +393,14 @@ TEST_F(AboutBox, CreditLineIsWrittenAndOneGbkCannotHoldIsRefused) {
         EXPECT_EQ(find<QLabel>(w, "标签_版权")->text(), QStringLiteral("育才中学 校园广播"));
 
         type(w, "编辑框_版权", "育才中学🎵");
-        press(w, "按钮_保存版权");
-        ASSERT_EQ(messages.texts.size(), 1u);
-        EXPECT_NE(messages.texts[0].find("表情"), std::string::npos) << messages.texts[0];
+        auto texts = boxesOf([&] { press(w, "按钮_保存版权"); });
+        ASSERT_EQ(texts.size(), 1u);
+        EXPECT_NE(texts[0].find("表情"), std::string::npos) << texts[0];
         EXPECT_EQ(file(), SettingsFile(kSeasons, "育才中学 校园广播"));
 
         // Closing with that line in the box would lose it silently: the window stays open.
-        w.close();
-        EXPECT_EQ(messages.texts.size(), 2u);
+        texts = boxesOf([&] { w.close(); });
+        EXPECT_EQ(texts.size(), 1u);
         EXPECT_TRUE(w.isVisible());
         EXPECT_EQ(file(), SettingsFile(kSeasons, "育才中学 校园广播"));
 

@@ -5,6 +5,7 @@
 #include "store/connection_texts.h"
 #include "store/sql_statement.h"
 #include "store/sql_texts.h"
+#include "tests/plugins/outsider.h"
 #include "tests/plugins/season_testing.h"
 
 #include <QPushButton>
@@ -123,13 +124,15 @@ TEST_F(SeasonCopy, CreatesATableNamedAfterTheTargetWithTheSourceRows) {
         boxes.clear();
         std::vector<std::string> afterFirstCopy;
 
-        pick([&](QWidget* window) {
-            chooseAndCopy(window, c.target);
-            afterFirstCopy = everything();
-            // The table exists now, so a second copy fails and changes nothing.
-            pressCopy(window);
-            EXPECT_EQ(everything(), afterFirstCopy);
-        });
+        pick(
+            [&](QWidget* window) {
+                chooseAndCopy(window, c.target);
+                afterFirstCopy = everything();
+                // The table exists now, so a second copy fails and changes nothing.
+                pressCopy(window);
+                EXPECT_EQ(everything(), afterFirstCopy);
+            },
+            2);
 
         EXPECT_EQ(boxes, (std::vector<Box>{kCopiedBox, kFailedBox}));
         EXPECT_EQ(query("select name from pragma_table_info(" + store::SqlQuote(c.target) + ")"),
@@ -161,11 +164,32 @@ TEST_F(SeasonCopy, FailureShowsTheSourceMessageAndChangesNothing) {
         boxes.clear();
         const auto before = everything();
 
-        pick([&](QWidget* window) { chooseAndCopy(window, c.target); });
+        pick([&](QWidget* window) { chooseAndCopy(window, c.target); }, 1);
 
         EXPECT_EQ(boxes, std::vector<Box>{kFailedBox});
         EXPECT_EQ(everything(), before);
     }
+}
+
+// An account that may read the schedule but not write it is told so and how to fix it, in
+// Chinese, naming the database file.
+TEST_F(SeasonCopy, ACopyRefusedForLackOfPermissionSaysSo) {
+    writeSettings("夏令#夏考1", "夏令");
+    const auto before = everything();
+    pick(
+        [&](QWidget* window) {
+            plugin_testing::WritesLocked locked(run.path(), {run / "db", database});
+            plugin_testing::Outsider outsider;
+            chooseAndCopy(window, "夏考1");
+        },
+        1);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].title, "复制时令提示");
+    const std::string& text = boxes[0].text;
+    EXPECT_EQ(text.rfind("没有复制时令。\n", 0), 0u) << text;
+    EXPECT_NE(text.find(std::filesystem::canonical(database).string()), std::string::npos) << text;
+    EXPECT_NE(text.find("adduser"), std::string::npos) << text;
+    EXPECT_EQ(everything(), before);
 }
 
 TEST_F(SeasonCopy, KeepsTheTargetForALaterCall) {
@@ -175,7 +199,7 @@ TEST_F(SeasonCopy, KeepsTheTargetForALaterCall) {
     EXPECT_EQ(query("select count(*) from sqlite_master where name='夏考2'"),
               std::vector<std::string>{"0"});
 
-    pick([](QWidget* window) { pressCopy(window); });
+    pick([](QWidget* window) { pressCopy(window); }, 1);
     EXPECT_EQ(boxes, std::vector<Box>{kCopiedBox});
     EXPECT_EQ(events("夏考2"), events("夏令"));
 }
@@ -184,10 +208,12 @@ TEST_F(SeasonCopy, AnEmptyTargetIsReported) {
     // No seasons: the target template stays and stands for the empty target.
     writeSettings("", "夏令");
     const auto before = everything();
-    pick([](QWidget* window) {
-        window->findChild<QRadioButton*>("单选框2")->click();
-        pressCopy(window);
-    });
+    pick(
+        [](QWidget* window) {
+            window->findChild<QRadioButton*>("单选框2")->click();
+            pressCopy(window);
+        },
+        1);
     EXPECT_EQ(boxes, std::vector<Box>{kNoTargetBox});
     EXPECT_EQ(everything(), before);
 }

@@ -3,7 +3,9 @@
 
 #include "plugins/seasondialog/season_list.h"
 #include "store/settings.h"
+#include "tests/plugins/outsider.h"
 #include "tests/plugins/season_testing.h"
+#include "tests/plugins/texts_fit.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -151,12 +153,14 @@ TEST_F(SeasonWindows, SelectingASeasonStoresReportsAnnouncesAndCloses) {
         std::optional<EditorStandIn> editor;
         if (c.editor != Editor::None) editor.emplace(c.editor == Editor::Open);
 
-        const std::string returned = pick([&](QWidget* window) {
-            QRadioButton* button = c.click ? SeasonButton(window, "分组框1", c.click)
-                                           : window->findChild<QRadioButton*>("单选框1");
-            ASSERT_NE(button, nullptr);
-            button->click();
-        });
+        const std::string returned = pick(
+            [&](QWidget* window) {
+                QRadioButton* button = c.click ? SeasonButton(window, "分组框1", c.click)
+                                               : window->findChild<QRadioButton*>("单选框1");
+                ASSERT_NE(button, nullptr);
+                button->click();
+            },
+            1);
 
         EXPECT_EQ(returned, c.chosen);
         EXPECT_NE(settingsFile().find(Gbk("[当前时令]\r\n时令名=" + c.chosen + "\r\n")),
@@ -175,12 +179,74 @@ TEST_F(SeasonWindows, SelectingASeasonStoresReportsAnnouncesAndCloses) {
     }
 }
 
+// A choice the settings file does not take is no choice: the operator is told why, the stored
+// season stays current and is returned, and the editor hears nothing.
+TEST_F(SeasonWindows, ASelectionTheSettingsFileRefusesChangesNothing) {
+    enum class Fault { Permission, NotAFile };
+    const struct {
+        const char* what;
+        Fault fault;
+        bool cross;
+    } cases[] = {
+        {"seasonpick, no permission", Fault::Permission, false},
+        {"seasoncross, no permission", Fault::Permission, true},
+        {"seasonpick, pz.ini is a folder", Fault::NotAFile, false},
+    };
+    const std::filesystem::path settings = run / "setup/pz.ini";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeSettings("A#B", "A");
+        const std::string before = settingsFile();
+        boxes.clear();
+        EditorStandIn editor;
+
+        const auto chooseB = [&](QWidget* window) {
+            QRadioButton* b = SeasonButton(window, "分组框1", "B");
+            ASSERT_NE(b, nullptr);
+            if (c.fault == Fault::Permission) {
+                plugin_testing::WritesLocked locked(run.path(), {run / "setup", settings});
+                plugin_testing::Outsider outsider;
+                b->click();
+            } else {
+                std::filesystem::remove(settings);
+                std::filesystem::create_directory(settings);
+                b->click();
+                std::filesystem::remove(settings);
+                writeSettings("A#B", "A");
+            }
+        };
+        const std::string returned = c.cross ? cross(chooseB, 1) : pick(chooseB, 1);
+
+        // seasoncross returns its target, whatever the selection did.
+        if (!c.cross) {
+            EXPECT_EQ(returned, "A");
+        }
+        EXPECT_EQ(settingsFile(), before);
+        EXPECT_TRUE(editor.heard.empty());
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].title, "修改提示");
+        const std::string& text = boxes[0].text;
+        EXPECT_EQ(text.rfind("设置文件不能写入，时令没有修改。\n", 0), 0u) << text;
+        EXPECT_NE(text.find(std::filesystem::canonical(run.path()).string() + "/setup/pz.ini"),
+                  std::string::npos)
+            << text;
+        EXPECT_EQ(text.find("adduser") != std::string::npos, c.fault == Fault::Permission) << text;
+    }
+}
+
+TEST_F(SeasonWindows, EveryTextShowsInFull) {
+    writeSettings("夏令#冬令#夏考1#临时", "夏令");
+    const auto look = [](QWidget* window) { plugin_testing::ExpectTextsShowInFull(window); };
+    pick(look);
+    cross(look);
+}
+
 TEST_F(SeasonWindows, SeasonPickClosedWithoutAChoiceReturnsTheStoredSeason) {
     writeSettings("夏令#冬令", "冬令");
     const std::string before = settingsFile();
     EditorStandIn editor;
 
-    EXPECT_EQ(pick({}, "夏令"), "冬令");
+    EXPECT_EQ(pick({}, 0, "夏令"), "冬令");
     EXPECT_EQ(settingsFile(), before);
     EXPECT_TRUE(boxes.empty());
     EXPECT_TRUE(editor.heard.empty());
@@ -192,19 +258,21 @@ TEST_F(SeasonWindows, SeasonCrossReturnsTheTargetItKeepsAcrossCalls) {
     EditorStandIn editor;
 
     // Choosing a target closes the window and returns it; nothing is stored or announced.
-    EXPECT_EQ(cross([](QWidget* window) { SeasonButton(window, "分组框2", "B")->click(); }), "B");
+    EXPECT_EQ(cross([](QWidget* window) { SeasonButton(window, "分组框2", "B")->click(); }, 1),
+              "B");
     EXPECT_EQ(boxes, (std::vector<Box>{{"修改提示", "目标时令选择完成！"}}));
     EXPECT_EQ(settingsFile(), before);
     EXPECT_TRUE(editor.heard.empty());
 
     // Closed without a choice, whatever the caller passes.
     boxes.clear();
-    EXPECT_EQ(cross({}, "C"), "B");
+    EXPECT_EQ(cross({}, 0, "C"), "B");
     EXPECT_TRUE(boxes.empty());
 
     // Selecting the current season in the hidden group stores and announces it, and the call
     // still returns the target.
-    EXPECT_EQ(cross([](QWidget* window) { SeasonButton(window, "分组框1", "C")->click(); }), "B");
+    EXPECT_EQ(cross([](QWidget* window) { SeasonButton(window, "分组框1", "C")->click(); }, 1),
+              "B");
     EXPECT_EQ(boxes, std::vector<Box>{kChangedBox});
     EXPECT_EQ(store::ReadSetting(store::keys::kActiveSeason), "C");
     EXPECT_EQ(editor.heard, (std::vector<Heard>{{"C", "SeasonCrossWindow"}}));
@@ -226,7 +294,7 @@ TEST_F(SeasonCrossDeathTest, FirstCallAfterLoadingReturnsTheEmptyText) {
         {
             const std::string first = cross();
             const std::string chosen =
-                cross([](QWidget* window) { SeasonButton(window, "分组框2", "B")->click(); });
+                cross([](QWidget* window) { SeasonButton(window, "分组框2", "B")->click(); }, 1);
             const std::string kept = cross();
             std::fprintf(stderr, "returned [%s] [%s] [%s]\n", first.c_str(), chosen.c_str(),
                          kept.c_str());

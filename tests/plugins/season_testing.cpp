@@ -7,7 +7,6 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPointer>
 #include <QRadioButton>
 #include <QTimer>
@@ -83,36 +82,31 @@ void SeasonPlugins::writeSettings(const std::string& list, const std::string& cu
                                       "\r\n[当前时令]\r\n时令名= " + current + " \r\n"));
 }
 
-std::string SeasonPlugins::pick(const WindowAction& act, const std::string& argument) {
+std::string SeasonPlugins::pick(const WindowAction& act, int boxCount,
+                                const std::string& argument) {
     return call(
-        QStringLiteral("SeasonPickWindow"), [&] { return binding.seasonPick(argument); }, act);
+        QStringLiteral("SeasonPickWindow"), [&] { return binding.seasonPick(argument); }, act,
+        boxCount);
 }
 
-std::string SeasonPlugins::cross(const WindowAction& act, const std::string& argument) {
+std::string SeasonPlugins::cross(const WindowAction& act, int boxCount,
+                                 const std::string& argument) {
     return call(
-        QStringLiteral("SeasonCrossWindow"), [&] { return binding.seasonCross(argument); }, act);
+        QStringLiteral("SeasonCrossWindow"), [&] { return binding.seasonCross(argument); }, act,
+        boxCount);
 }
 
 std::string SeasonPlugins::call(const QString& windowName,
-                                const std::function<std::string()>& invoke,
-                                const WindowAction& act) {
-    QTimer boxAnswerer;
-    boxAnswerer.setInterval(5);
-    QObject::connect(&boxAnswerer, &QTimer::timeout, [this] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible()) return;
-        boxes.push_back({box->windowTitle().toStdString(), box->text().toStdString()});
-        box->button(QMessageBox::Ok)->click();
+                                const std::function<std::string()>& invoke, const WindowAction& act,
+                                int boxCount) {
+    testing_support::ModalAnswers answers;
+    answers.onNamed(windowName, [act](QWidget* window) {
+        QPointer<QWidget> open(window);
+        if (act) act(window);
+        if (open && open->isVisible()) open->close();
     });
-    boxAnswerer.start();
-
-    testing_support::AnswerModalWhere(
-        [windowName](QWidget* modal) { return modal->objectName() == windowName; },
-        [act](QWidget* window) {
-            QPointer<QWidget> open(window);
-            if (act) act(window);
-            if (open && open->isVisible()) open->close();
-        });
+    for (int i = 0; i < boxCount; ++i)
+        answers.press();
 
     // A window nobody closes fails the test instead of hanging it.
     QObject deadline;
@@ -122,7 +116,10 @@ std::string SeasonPlugins::call(const QString& windowName,
             if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
                 dialog->reject();
     });
-    return invoke();
+    const std::string returned = invoke();
+    for (qsizetype i = 0; i < answers.messages().size(); ++i)
+        boxes.push_back({answers.titles()[i].toStdString(), answers.messages()[i].toStdString()});
+    return returned;
 }
 
 }  // namespace season_testing

@@ -1,7 +1,7 @@
 #pragma once
 // The season plug-ins as the editor meets them: a run directory with both libraries linked from
 // the build, calls through the real binding, the plug-in's window worked by the test while it is
-// open, and every message box answered with OK and recorded.
+// open, and the message boxes the test plans for answered with OK and recorded.
 
 #include "chimeplan/scheduler/dll_binding.h"
 #include "tests/support/temp_run_directory.h"
@@ -69,9 +69,13 @@ protected:
     void writeSettings(const std::string& list, const std::string& current);
     std::string settingsFile() const { return run.readFile("setup/pz.ini"); }
 
-    // One call of each export through the binding.
-    std::string pick(const WindowAction& act = {}, const std::string& argument = "调用方时令");
-    std::string cross(const WindowAction& act = {}, const std::string& argument = "调用方时令");
+    // One call of each export through the binding. The window gets `act`; then `boxCount`
+    // message boxes are answered with OK and recorded in `boxes`. A planned box that never
+    // opened fails the test.
+    std::string pick(const WindowAction& act = {}, int boxCount = 0,
+                     const std::string& argument = "调用方时令");
+    std::string cross(const WindowAction& act = {}, int boxCount = 0,
+                      const std::string& argument = "调用方时令");
 
     testing_support::TempRunDirectory run;
     chimeplan::DllBinding binding;
@@ -79,7 +83,7 @@ protected:
 
 private:
     std::string call(const QString& windowName, const std::function<std::string()>& invoke,
-                     const WindowAction& act);
+                     const WindowAction& act, int boxCount);
 };
 
 // The settings file's bytes for a UTF-8 text (the file is GBK).

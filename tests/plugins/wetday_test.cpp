@@ -5,6 +5,8 @@
 #include "chimeplan/scheduler/dll_binding.h"
 #include "store/schedule_db.h"
 #include "store/sql_statement.h"
+#include "tests/plugins/outsider.h"
+#include "tests/plugins/texts_fit.h"
 #include "tests/support/modal.h"
 #include "tests/support/temp_run_directory.h"
 
@@ -17,13 +19,14 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
 
-#include <deque>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -36,57 +39,6 @@ std::string Tone(const std::string& name) {
 }
 
 const QString kToneFolder = QDir(QString::fromUtf8(CHIMEPLAN_TONE_DIR)).absolutePath();
-
-// The operator at the file dialog: each dialog that opens gets the next planned answer, a path
-// typed into the name box and opened, or Cancel. A dialog nobody planned for is cancelled and
-// counted.
-class FileDialogOperator {
-public:
-    FileDialogOperator() {
-        timer_.setInterval(10);
-        QObject::connect(&timer_, &QTimer::timeout, [this] { answer(); });
-        timer_.start();
-    }
-
-    void choose(const std::string& path) { plans_.push_back(path); }
-    void cancel() { plans_.push_back(std::nullopt); }
-
-    // Waits until `count` dialogs in all have been answered and the window has finished with the
-    // last one.
-    bool waitForAnswers(int count) {
-        return QTest::qWaitFor([&] { return answered >= count; }, 10000);
-    }
-
-    int answered = 0;
-    int unplanned = 0;
-    std::vector<QString> folders;  // where each dialog opened
-
-private:
-    void answer() {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!dialog || !dialog->isVisible()) return;
-        folders.push_back(dialog->directory().absolutePath());
-        ++answered;
-        if (plans_.empty()) {
-            ++unplanned;
-            dialog->reject();
-            return;
-        }
-        const std::optional<std::string> plan = plans_.front();
-        plans_.pop_front();
-        if (!plan) {
-            dialog->reject();
-            return;
-        }
-        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        ASSERT_NE(name, nullptr);
-        name->setText(QString::fromStdString(*plan));
-        QMetaObject::invokeMethod(dialog, "accept");
-    }
-
-    QTimer timer_;
-    std::deque<std::optional<std::string>> plans_;
-};
 
 class RainList : public ::testing::Test {
 protected:
@@ -117,16 +69,11 @@ protected:
     // Calls the export; the steps run in its window, which is then closed as the operator closes
     // it. Returns when the export has returned.
     void inWindow(const std::function<void(QDialog&)>& steps) {
-        bool ran = false;
-        testing_support::AnswerModalWhere(
-            [](QWidget* m) { return m->objectName() == QStringLiteral("RainMusicWindow"); },
-            [&](QWidget* m) {
-                ran = true;
-                steps(*qobject_cast<QDialog*>(m));
-                m->close();
-            });
+        modals.onNamed(QStringLiteral("RainMusicWindow"), [&](QWidget* m) {
+            steps(*qobject_cast<QDialog*>(m));
+            m->close();
+        });
         binding.wetday();
-        EXPECT_TRUE(ran) << "the window did not open";
     }
 
     static QTableView* grid(QDialog& w) {
@@ -143,11 +90,11 @@ protected:
 
     static int cursorRow(QDialog& w) { return grid(w)->currentIndex().row() + 1; }
 
-    static void click(QDialog& w, int row) {
+    static void click(QDialog& w, int row, Qt::MouseButton button = Qt::LeftButton) {
         QTableView* view = grid(w);
         const QModelIndex index = view->model()->index(row - 1, 0);
         ASSERT_TRUE(index.isValid()) << row;
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
+        QTest::mouseClick(view->viewport(), button, {}, view->visualRect(index).center());
     }
 
     static void press(QDialog& w, const char* name) {
@@ -163,6 +110,29 @@ protected:
         editor->setText(QString::fromStdString(text));
     }
 
+    // The next file dialog gets the answer planned on this. The window opens one dialog object
+    // again and again, so each opening has a plan of its own.
+    testing_support::ModalAnswers& nextFileDialog() {
+        files_.reset();
+        files_.emplace();
+        return *files_;
+    }
+
+    // Waits until the planned dialog has been answered and the window has finished with it;
+    // keeps the folder it opened in.
+    bool dialogAnswered() {
+        const bool answered = QTest::qWaitFor(
+            [&] {
+                QWidget* modal = QApplication::activeModalWidget();
+                return files_ && !files_->folders().isEmpty() && modal &&
+                       modal->objectName() == QStringLiteral("RainMusicWindow");
+            },
+            10000);
+        if (answered) folders.push_back(files_->folders().front());
+        files_.reset();
+        return answered;
+    }
+
     // Lets everything already posted run (a cursor move that is due opens its dialog here).
     static void drain() { QCoreApplication::processEvents(); }
 
@@ -170,14 +140,19 @@ protected:
     std::string db;
     store::SqlStatement sql;
     chimeplan::DllBinding binding;
-    FileDialogOperator fileDialog;
+    // The window of a test (and its message boxes); a window nobody planned for fails the test.
+    testing_support::ModalAnswers modals;
+    std::optional<testing_support::ModalAnswers> files_;
+    std::vector<QString> folders;  // where each answered file dialog opened
 };
 
 TEST_F(RainList, OpensCentredWithItsControlsAndTheStoredList) {
     add(Tone("rain1"));
     add(Tone("rain2"));
     inWindow([&](QDialog& w) {
-        EXPECT_EQ(w.windowTitle(), QString());
+        // No title: a blank one, since the platform shows the program's name for an empty one.
+        EXPECT_FALSE(w.windowTitle().isEmpty());
+        EXPECT_TRUE(w.windowTitle().trimmed().isEmpty()) << w.windowTitle().toStdString();
         EXPECT_EQ(w.size(), QSize(542, 315));
         EXPECT_EQ(w.minimumSize(), w.maximumSize());
         EXPECT_TRUE(w.windowFlags() & Qt::WindowMinimizeButtonHint);
@@ -207,6 +182,7 @@ TEST_F(RainList, OpensCentredWithItsControlsAndTheStoredList) {
             if (auto* button = qobject_cast<QPushButton*>(widget)) text = button->text();
             EXPECT_EQ(text, QString::fromUtf8(c.text)) << c.name;
         }
+        plugin_testing::ExpectTextsShowInFull(&w);
         EXPECT_EQ(w.findChild<QLabel*>(QStringLiteral("图片框1"))->pixmap().size(), QSize(48, 48));
         EXPECT_EQ(grid(w)->model()->headerData(0, Qt::Horizontal).toString(),
                   QStringLiteral("文件路径"));
@@ -217,7 +193,6 @@ TEST_F(RainList, OpensCentredWithItsControlsAndTheStoredList) {
         grid(w)->setFocus(Qt::OtherFocusReason);
         drain();
         EXPECT_EQ(cursorRow(w), 1);
-        EXPECT_EQ(fileDialog.answered, 0);
     });
 }
 
@@ -226,32 +201,50 @@ TEST_F(RainList, MovingTheCursorOntoARowChoosesItsFile) {
     add(Tone("class"));
     add(Tone("break"));
     inWindow([&](QDialog& w) {
-        fileDialog.choose(Tone("rain1"));
+        nextFileDialog().chooseFile(Tone("rain1"));
         click(w, 2);
-        ASSERT_TRUE(fileDialog.waitForAnswers(1));
+        ASSERT_TRUE(dialogAnswered());
         EXPECT_EQ(stored(), (std::vector<std::string>{Tone("bell"), Tone("rain1"), Tone("break")}));
         EXPECT_EQ(shown(w), stored());
         EXPECT_EQ(cursorRow(w), 2);
 
-        // The cell that holds the cursor already: no dialog. Then a key moves on, and that
-        // dialog opens in the folder of the file chosen before.
+        // The cell that holds the cursor already: no dialog.
         click(w, 2);
-        fileDialog.choose(Tone("rain2"));
+        drain();
+        // Then a key moves on, and that dialog opens in the folder of the file chosen before.
+        nextFileDialog().chooseFile(Tone("rain2"));
         QTest::keyClick(grid(w), Qt::Key_Down);
-        ASSERT_TRUE(fileDialog.waitForAnswers(2));
-        EXPECT_EQ(fileDialog.unplanned, 0);
-        EXPECT_EQ(fileDialog.folders[1], kToneFolder);
+        ASSERT_TRUE(dialogAnswered());
+        EXPECT_EQ(folders.at(1), kToneFolder);
         EXPECT_EQ(stored(), (std::vector<std::string>{Tone("bell"), Tone("rain1"), Tone("rain2")}));
         EXPECT_EQ(cursorRow(w), 3);
     });
 
     // A fresh window forgets that folder: its dialog opens in the current one.
     inWindow([&](QDialog& w) {
-        fileDialog.cancel();
+        nextFileDialog().cancelFile();
         click(w, 3);
-        ASSERT_TRUE(fileDialog.waitForAnswers(3));
-        EXPECT_EQ(fileDialog.folders[2], QDir::currentPath());
-        EXPECT_NE(fileDialog.folders[2], kToneFolder);
+        ASSERT_TRUE(dialogAnswered());
+        EXPECT_EQ(folders.at(2), QDir::currentPath());
+        EXPECT_NE(folders.at(2), kToneFolder);
+    });
+}
+
+// Only the left button moves the cursor; a right or middle click on another row asks for no
+// file and leaves the cursor where it was.
+TEST_F(RainList, OtherMouseButtonsDoNothing) {
+    add(Tone("bell"));
+    add(Tone("class"));
+    add(Tone("break"));
+    inWindow([&](QDialog& w) {
+        for (const Qt::MouseButton button : {Qt::RightButton, Qt::MiddleButton}) {
+            click(w, 3, button);
+            QTest::mouseDClick(grid(w)->viewport(), button, {},
+                               grid(w)->visualRect(grid(w)->model()->index(2, 0)).center());
+            drain();
+            EXPECT_EQ(cursorRow(w), 1) << button;
+        }
+        EXPECT_EQ(stored(), (std::vector<std::string>{Tone("bell"), Tone("class"), Tone("break")}));
     });
 }
 
@@ -259,9 +252,9 @@ TEST_F(RainList, CancellingTheDialogChangesNothing) {
     add(Tone("bell"));
     add(Tone("class"));
     inWindow([&](QDialog& w) {
-        fileDialog.cancel();
+        nextFileDialog().cancelFile();
         click(w, 2);
-        ASSERT_TRUE(fileDialog.waitForAnswers(1));
+        ASSERT_TRUE(dialogAnswered());
         EXPECT_EQ(stored(), (std::vector<std::string>{Tone("bell"), Tone("class")}));
         EXPECT_EQ(shown(w), stored());
         EXPECT_EQ(cursorRow(w), 2);
@@ -274,9 +267,9 @@ TEST_F(RainList, TypedPathIsSavedAtTheNextCursorMove) {
     add(Tone("class"));
     inWindow([&](QDialog& w) {
         typeInto(w, 1, "/共享/雨天/雨声.mp3");
-        fileDialog.choose(Tone("rain1"));
+        nextFileDialog().chooseFile(Tone("rain1"));
         click(w, 2);
-        ASSERT_TRUE(fileDialog.waitForAnswers(1));
+        ASSERT_TRUE(dialogAnswered());
         EXPECT_EQ(stored(), (std::vector<std::string>{"/共享/雨天/雨声.mp3", Tone("rain1")}));
         EXPECT_EQ(shown(w), stored());
     });
@@ -295,7 +288,6 @@ TEST_F(RainList, ClosingTheWindowSavesWhatIsStillPending) {
 
     inWindow([&](QDialog& w) { typeInto(w, 1, Tone("rain2")); });
     EXPECT_EQ(stored(), (std::vector<std::string>{Tone("rain2"), Tone("rain1")}));
-    EXPECT_EQ(fileDialog.answered, 0);
 }
 
 TEST_F(RainList, AddsAndDeletesRows) {
@@ -303,31 +295,82 @@ TEST_F(RainList, AddsAndDeletesRows) {
     add(Tone("class"));
     add(Tone("break"));
     inWindow([&](QDialog& w) {
-        // A typed path is saved before the new row is shown.
+        // A typed path is saved before the new row is shown; the new row asks for its file at
+        // once, with the cursor on it.
         grid(w)->model()->setData(grid(w)->model()->index(0, 0),
                                   QString::fromStdString(Tone("long")));
+        nextFileDialog().chooseFile(Tone("rain2"));
         press(w, "按钮_添加一行");
-        EXPECT_EQ(stored(),
-                  (std::vector<std::string>{Tone("long"), Tone("class"), Tone("break"), ""}));
+        ASSERT_TRUE(dialogAnswered());
+        EXPECT_EQ(stored(), (std::vector<std::string>{Tone("long"), Tone("class"), Tone("break"),
+                                                      Tone("rain2")}));
         EXPECT_EQ(shown(w), stored());
-        EXPECT_EQ(cursorRow(w), 1);
-
-        fileDialog.choose(Tone("rain2"));
-        click(w, 4);
-        ASSERT_TRUE(fileDialog.waitForAnswers(1));
-        EXPECT_EQ(stored().back(), Tone("rain2"));
-        EXPECT_EQ(shown(w).back(), Tone("rain2"));
+        EXPECT_EQ(cursorRow(w), 4);
 
         // The third row goes at once; the shown list loses it without a reload or a dialog.
-        fileDialog.cancel();
+        nextFileDialog().cancelFile();
         click(w, 3);
-        ASSERT_TRUE(fileDialog.waitForAnswers(2));
+        ASSERT_TRUE(dialogAnswered());
         press(w, "按钮_删除一行");
         drain();
         EXPECT_EQ(stored(), (std::vector<std::string>{Tone("long"), Tone("class"), Tone("rain2")}));
         EXPECT_EQ(shown(w), stored());
-        EXPECT_EQ(fileDialog.answered, 2);
     });
+}
+
+// In an empty list the new row is the only one and holds the cursor, so no click could move the
+// cursor onto it: its file is asked for right after 添加一行. Cancelled, the row stays empty.
+TEST_F(RainList, TheNewRowOfAnEmptyListAsksForItsFile) {
+    inWindow([&](QDialog& w) {
+        nextFileDialog().chooseFile(Tone("rain1"));
+        press(w, "按钮_添加一行");
+        ASSERT_TRUE(dialogAnswered());
+        EXPECT_EQ(stored(), std::vector<std::string>{Tone("rain1")});
+        EXPECT_EQ(shown(w), stored());
+        EXPECT_EQ(cursorRow(w), 1);
+
+        nextFileDialog().cancelFile();
+        press(w, "按钮_添加一行");
+        ASSERT_TRUE(dialogAnswered());
+        EXPECT_EQ(stored(), (std::vector<std::string>{Tone("rain1"), ""}));
+        EXPECT_EQ(cursorRow(w), 2);
+    });
+}
+
+// An account that may read the list but not write it is told so and how to fix it, naming the
+// database file; nothing is written.
+TEST_F(RainList, WritesRefusedForLackOfPermissionSaySo) {
+    add(Tone("bell"));
+    add(Tone("class"));
+    sql.close();
+    const std::string file = std::filesystem::canonical(db).string();
+    const struct {
+        const char* what;
+        std::function<void(QDialog&)> act;
+        const char* lead;
+    } cases[] = {
+        {"add a row", [](QDialog& w) { press(w, "按钮_添加一行"); }, "没有添加新行。\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> texts;
+        inWindow([&](QDialog& w) {
+            plugin_testing::WritesLocked locked(run.path(), {run / "db", db});
+            plugin_testing::Outsider outsider;
+            modals.on<QMessageBox>([&texts](QMessageBox* box) {
+                texts.push_back(box->text().toStdString());
+                EXPECT_EQ(box->textFormat(), Qt::PlainText);
+                box->button(QMessageBox::Ok)->click();
+            });
+            c.act(w);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !texts.empty(); }, 10000));
+        });
+        ASSERT_EQ(texts.size(), 1u);
+        EXPECT_EQ(texts[0].rfind(c.lead, 0), 0u) << texts[0];
+        EXPECT_NE(texts[0].find(file), std::string::npos) << texts[0];
+        EXPECT_NE(texts[0].find("adduser"), std::string::npos) << texts[0];
+        EXPECT_EQ(stored(), (std::vector<std::string>{Tone("bell"), Tone("class")}));
+    }
 }
 
 TEST_F(RainList, AnEditedListComesBackInIdOrder) {
@@ -339,9 +382,9 @@ TEST_F(RainList, AnEditedListComesBackInIdOrder) {
         ASSERT_TRUE(sql.execute("insert into 表_雨天音乐 (id,文件路径) values (?,?)", {id, path}));
     inWindow([&](QDialog& w) {
         EXPECT_EQ(shown(w), (std::vector<std::string>{Tone("bell"), Tone("class"), Tone("break")}));
-        fileDialog.choose(Tone("rain1"));
+        nextFileDialog().chooseFile(Tone("rain1"));
         click(w, 2);
-        ASSERT_TRUE(fileDialog.waitForAnswers(1));
+        ASSERT_TRUE(dialogAnswered());
         EXPECT_EQ(shown(w), (std::vector<std::string>{Tone("bell"), Tone("rain1"), Tone("break")}));
         EXPECT_EQ(shown(w), stored());
     });
