@@ -24,6 +24,7 @@
 #include <deque>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace testing_support {
 
@@ -36,11 +37,13 @@ public:
         timer_.setInterval(10);
         QObject::connect(&timer_, &QTimer::timeout, [this] { poll(); });
         timer_.start();
+        Live().push_back(this);
     }
 
     // Every planned answer must have been used by the end of the test.
     ~ModalAnswers() {
         timer_.stop();
+        std::erase(Live(), this);
         for (const Plan& plan : plans_)
             ADD_FAILURE() << "a planned answer was never used: no " << plan.what << " opened";
     }
@@ -104,8 +107,9 @@ public:
         });
     }
 
-    // Waits until every planned answer has been given; fails the test when one is still waiting
-    // for its window after `ms`.
+    // Waits until every planned answer has been given and has returned; fails the test when one
+    // is still waiting for its window after `ms`. Call it from the test, not from an answer of
+    // the same plan (that answer is still running).
     bool waitUntilAnswered(int ms = 10000) {
         const bool done = QTest::qWaitFor([this] { return plans_.empty() && running_ == 0; }, ms);
         if (!done) {
@@ -182,6 +186,12 @@ private:
     // A window nobody planned for would hold the test in its loop until the test runner's
     // timeout: after a grace for a plan made late, it fails the test and is closed.
     void closeIfUnplanned(QWidget* modal) {
+        for (ModalAnswers* other : Live()) {
+            if (other != this && other->knows(modal)) {
+                unplanned_ = nullptr;
+                return;
+            }
+        }
         if (unplanned_ != modal) {
             unplanned_ = modal;
             unplannedSince_.start();
@@ -197,6 +207,20 @@ private:
             dialog->reject();
         else
             modal->close();
+    }
+
+    // Whether the window is this plan's: answered, or wanted by a plan still to come.
+    bool knows(QWidget* window) const {
+        if (given_.contains(window)) return true;
+        return std::any_of(plans_.begin(), plans_.end(),
+                           [window](const Plan& plan) { return plan.wanted(window); });
+    }
+
+    // The plans of a test, which may nest one inside another's answer: a window one of them knows
+    // is not unplanned for the others.
+    static std::vector<ModalAnswers*>& Live() {
+        static std::vector<ModalAnswers*> live;
+        return live;
     }
 
     static constexpr int kUnplannedGraceMs = 3000;

@@ -76,6 +76,18 @@ TEST(ModalAnswers, ADialogShownAgainGetsTheNextAnswer) {
     EXPECT_EQ(dialog.exec(), QDialog::Accepted);
 }
 
+TEST(ModalAnswers, AWindowOfOnePlanIsNotUnplannedForAnother) {
+    ModalAnswers outer;
+    outer.onNamed(QStringLiteral("long"), [](QWidget* window) {
+        ModalAnswers inner;  // lives while the outer window is worked on, past the grace
+        QTest::qWait(3500);
+        qobject_cast<QDialog*>(window)->accept();
+    });
+    QDialog dialog;
+    dialog.setObjectName(QStringLiteral("long"));
+    EXPECT_EQ(dialog.exec(), QDialog::Accepted);
+}
+
 TEST(ModalAnswers, AWindowNobodyPlannedForFailsTheTestAndIsClosed) {
     EXPECT_NONFATAL_FAILURE(
         {
