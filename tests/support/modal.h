@@ -237,29 +237,4 @@ private:
     QStringList folders_;
 };
 
-// Old one-shot helpers, being replaced by ModalAnswers: they give up silently and can outlive the
-// test. Do not use in new tests.
-inline void AnswerModalWhere(std::function<bool(QWidget*)> wanted,
-                             std::function<void(QWidget*)> answer, int attempts = 500) {
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(
-        timer, &QTimer::timeout,
-        [timer, wanted = std::move(wanted), answer = std::move(answer), attempts]() mutable {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (modal && wanted(modal)) {
-                timer->stop();
-                timer->deleteLater();
-                answer(modal);
-            } else if (--attempts <= 0) {
-                timer->stop();
-                timer->deleteLater();
-            }
-        });
-    timer->start();
-}
-inline void AnswerNextModal(std::function<void(QWidget*)> answer, int attempts = 500) {
-    AnswerModalWhere([](QWidget*) { return true; }, std::move(answer), attempts);
-}
-
 }  // namespace testing_support
