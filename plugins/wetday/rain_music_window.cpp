@@ -6,6 +6,7 @@
 #include "store/connection_texts.h"
 #include "store/sql_statement.h"
 #include "store/sql_texts.h"
+#include "store/write_refusal.h"
 
 #include <QDir>
 #include <QEvent>
@@ -195,7 +196,13 @@ void RainMusicWindow::cursorMoved() {
     const int column = pendingCursor_.column() + 1;
     pendingCursor_ = QModelIndex();
 
-    if (column == kPathColumn) {
+    if (column == kPathColumn && listLocked()) {
+        // A file chosen here could not be saved: the window says so instead of asking for one.
+        // Typed changes that are pending are told by their refused save.
+        if (!数据源1->source().hasPendingChanges())
+            Inform(this, Q(plugins::WriteRefusalMessage("雨天音乐列表只能查看，不能修改。",
+                                                        databaseFile(), 0)));
+    } else if (column == kPathColumn) {
         // Empty until a file is chosen in this window: the dialog then opens in the current
         // folder, not in one remembered from an earlier window.
         通用对话框1->setDirectory(initialDirectory_.empty() ? QDir::currentPath()
@@ -212,6 +219,10 @@ void RainMusicWindow::cursorMoved() {
 
 std::string RainMusicWindow::databaseFile() const {
     return store::DatabaseFileOf(数据源1->source().connectText());
+}
+
+bool RainMusicWindow::listLocked() const {
+    return !store::CanChangeDatabase(databaseFile()) || 数据源1->source().readOnly();
 }
 
 void RainMusicWindow::saveAndReport() {

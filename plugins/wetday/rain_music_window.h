@@ -1,10 +1,10 @@
 #pragma once
 // The rainy-day music list, 表_雨天音乐, one MP3 path per row. Moving the grid cursor onto a cell
-// asks for a file for it; every cursor move then saves the pending changes and shows the table
-// afresh in id order. 添加一行 adds an empty record at once and asks for its file; 删除一行
-// removes the cursor row at once. Only the left mouse button and the keys move the cursor. Closing
-// the window saves whatever is still pending, a cell being typed in included, so nothing typed is
-// lost with the window.
+// asks for a file for it (on a list this account may only read, it says so instead); every cursor
+// move then saves the pending changes and shows the table afresh in id order. 添加一行 adds an
+// empty record at once and asks for its file; 删除一行 removes the cursor row at once. Only the
+// left mouse button and the keys move the cursor. Closing the window saves whatever is still
+// pending, a cell being typed in included, so nothing typed is lost with the window.
 
 #include "store/qt/grid_model.h"
 
@@ -49,6 +49,8 @@ private:
     void commitOpenEditor();
     void saveAndReport();
     std::string databaseFile() const;
+    // The account may only read the list (or the database could not be opened for writing).
+    bool listLocked() const;
     // Runs the query and puts the cursor back on (row, column), clamped to the rows, without
     // that counting as a cursor move.
     void reload(std::string_view query, int row, int column);

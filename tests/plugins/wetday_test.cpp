@@ -26,6 +26,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -337,39 +338,79 @@ TEST_F(RainList, TheNewRowOfAnEmptyListAsksForItsFile) {
     });
 }
 
-// An account that may read the list but not write it is told so and how to fix it, naming the
-// database file; nothing is written.
-TEST_F(RainList, WritesRefusedForLackOfPermissionSaySo) {
+// An account outside the data's group opens the window on a list it may read but not write: it
+// sees the stored list, and each change it tries is told that it was not kept, naming the
+// database file and how to get access. Choosing a row asks for no file that could not be saved:
+// the window says the list cannot be changed instead. Nothing is written.
+TEST_F(RainList, AnAccountThatMayOnlyReadIsToldEachChangeIsNotKept) {
     add(Tone("bell"));
     add(Tone("class"));
+    // No connection of a group member stays open: the folder holds the database file alone.
     sql.close();
+    const std::vector<std::string> before = stored();
     const std::string file = std::filesystem::canonical(db).string();
+    constexpr const char* kLocked = "雨天音乐列表只能查看，不能修改。\n";
+    constexpr const char* kNotSaved = "雨天音乐列表的修改没有保存。\n";
+    std::vector<std::string> texts;
+    // Waits until the window has told `count` messages in this case.
+    auto told = [&texts](std::size_t count) {
+        return QTest::qWaitFor([&] { return texts.size() >= count; }, 10000);
+    };
     const struct {
         const char* what;
         std::function<void(QDialog&)> act;
-        const char* lead;
+        std::vector<const char*> leads;  // the first line of each message, in order
     } cases[] = {
-        {"add a row", [](QDialog& w) { press(w, "按钮_添加一行"); }, "没有添加新行。\n"},
+        {"add a row", [](QDialog& w) { press(w, "按钮_添加一行"); }, {"没有添加新行。\n"}},
+        {"choose a row",
+         [&](QDialog& w) {
+             click(w, 2);
+             EXPECT_TRUE(told(1));
+         },
+         {kLocked}},
+        {"delete the chosen row",
+         [&](QDialog& w) {
+             click(w, 2);
+             ASSERT_TRUE(told(1));
+             EXPECT_EQ(cursorRow(w), 2);
+             press(w, "按钮_删除一行");
+             EXPECT_TRUE(told(2));
+         },
+         {kLocked, "没有删除这一行。\n"}},
+        {"a typed path at a cursor move",
+         [&](QDialog& w) {
+             typeInto(w, 1, Tone("rain1"));
+             click(w, 2);
+             EXPECT_TRUE(told(1));
+         },
+         {kNotSaved}},
+        {"a typed path at closing", [](QDialog& w) { typeInto(w, 1, Tone("rain1")); }, {kNotSaved}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        std::vector<std::string> texts;
-        inWindow([&](QDialog& w) {
+        texts.clear();
+        {
             plugin_testing::WritesLocked locked(run.path(), {run / "db", db});
             plugin_testing::Outsider outsider;
-            modals.on<QMessageBox>([&texts](QMessageBox* box) {
-                texts.push_back(box->text().toStdString());
-                EXPECT_EQ(box->textFormat(), Qt::PlainText);
-                box->button(QMessageBox::Ok)->click();
+            for (std::size_t i = 0; i < c.leads.size(); ++i)
+                modals.on<QMessageBox>([&texts](QMessageBox* box) {
+                    texts.push_back(box->text().toStdString());
+                    EXPECT_EQ(box->textFormat(), Qt::PlainText);
+                    box->button(QMessageBox::Ok)->click();
+                });
+            inWindow([&](QDialog& w) {
+                EXPECT_EQ(shown(w), before);
+                c.act(w);
             });
-            c.act(w);
-            EXPECT_TRUE(QTest::qWaitFor([&] { return !texts.empty(); }, 10000));
-        });
-        ASSERT_EQ(texts.size(), 1u);
-        EXPECT_EQ(texts[0].rfind(c.lead, 0), 0u) << texts[0];
-        EXPECT_NE(texts[0].find(file), std::string::npos) << texts[0];
-        EXPECT_NE(texts[0].find("adduser"), std::string::npos) << texts[0];
-        EXPECT_EQ(stored(), (std::vector<std::string>{Tone("bell"), Tone("class")}));
+            EXPECT_TRUE(modals.waitUntilAnswered());
+        }
+        EXPECT_EQ(texts.size(), c.leads.size());
+        for (std::size_t i = 0; i < std::min(texts.size(), c.leads.size()); ++i) {
+            EXPECT_EQ(texts[i].rfind(c.leads[i], 0), 0u) << texts[i];
+            EXPECT_NE(texts[i].find(file), std::string::npos) << texts[i];
+            EXPECT_NE(texts[i].find("adduser"), std::string::npos) << texts[i];
+        }
+        EXPECT_EQ(stored(), before);
     }
 }
 
