@@ -26,8 +26,8 @@ class OperatorCursor : public QObject {
 public:
     // `moved` gets the cell the operator moved to, after the view has finished with the move.
     OperatorCursor(QAbstractItemView* view, std::function<void(const QModelIndex&)> moved)
-        : QObject(view), view_(view), moved_(std::move(moved)) {
-        view_->viewport()->installEventFilter(this);
+        : QObject(view), view_(view), viewport_(view->viewport()), moved_(std::move(moved)) {
+        viewport_->installEventFilter(this);
         // Keys reach the view, or first a cell editor inside it (Tab there moves the cursor).
         qApp->installEventFilter(this);
         QObject::connect(view_->selectionModel(), &QItemSelectionModel::currentChanged, this,
@@ -61,8 +61,10 @@ public:
     }
 
 protected:
+    // The application's events pass here too, also while the view is being destroyed: only
+    // pointers are compared until the event is known to be one of the view's.
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == view_->viewport()) {
+        if (watched == viewport_) {
             if (event->type() == QEvent::MouseButtonPress ||
                 event->type() == QEvent::MouseButtonDblClick) {
                 leftDown_ = static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
@@ -72,7 +74,8 @@ protected:
                 if (pending_.isValid()) reportLater();
             }
         } else if (event->type() == QEvent::KeyPress && watched->isWidgetType() &&
-                   (watched == view_ || view_->isAncestorOf(static_cast<QWidget*>(watched)))) {
+                   (watched == view_ ||
+                    static_cast<QWidget*>(view_)->isAncestorOf(static_cast<QWidget*>(watched)))) {
             // The key's own move happens while the view handles it, before this call runs.
             ++keysHandling_;
             QMetaObject::invokeMethod(
@@ -121,6 +124,7 @@ private:
     }
 
     QAbstractItemView* view_;
+    QObject* viewport_;  // in the filter only compared, never called through
     std::function<void(const QModelIndex&)> moved_;
     QPersistentModelIndex chosen_;   // the operator's cell
     QPersistentModelIndex pending_;  // a move waiting for its mouse button to be released
