@@ -8,7 +8,8 @@
 // a row nobody chose. The rule shared by every such grid: only a left-button click (counted when
 // the button is released) and the keys pressed in the grid move the operator's cursor. Any other
 // change of the view's current cell is put back, so the view always shows the operator's cell, or
-// none while none is chosen.
+// none while none is chosen. The other mouse buttons do nothing in the grid: their presses never
+// reach the view, so they do not even select.
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -65,11 +66,11 @@ protected:
     // pointers are compared until the event is known to be one of the view's.
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched == viewport_) {
+            if (isOtherButton(event)) return true;
             if (event->type() == QEvent::MouseButtonPress ||
                 event->type() == QEvent::MouseButtonDblClick) {
-                leftDown_ = static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
-            } else if (event->type() == QEvent::MouseButtonRelease &&
-                       static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+                leftDown_ = true;
+            } else if (event->type() == QEvent::MouseButtonRelease) {
                 leftDown_ = false;
                 if (pending_.isValid()) reportLater();
             }
@@ -85,6 +86,23 @@ protected:
     }
 
 private:
+    // A press, release or double click of a button other than the left one, or a move with only
+    // such buttons held.
+    static bool isOtherButton(const QEvent* event) {
+        switch (event->type()) {
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonRelease:
+            case QEvent::MouseButtonDblClick:
+                return static_cast<const QMouseEvent*>(event)->button() != Qt::LeftButton;
+            case QEvent::MouseMove: {
+                const Qt::MouseButtons held = static_cast<const QMouseEvent*>(event)->buttons();
+                return held != Qt::NoButton && !(held & Qt::LeftButton);
+            }
+            default:
+                return false;
+        }
+    }
+
     template <typename F>
     void quietly(F&& change) {
         ++quiet_;

@@ -1,6 +1,7 @@
 #include "plugins/wetday/rain_music_window.h"
 
 #include "platform/run_directory.h"
+#include "platform/widgets/operator_cursor.h"
 #include "platform/widgets/placed.h"
 #include "plugins/refusal/write_refusal.h"
 #include "store/connection_texts.h"
@@ -9,13 +10,10 @@
 #include "store/write_refusal.h"
 
 #include <QDir>
-#include <QEvent>
 #include <QFileDialog>
 #include <QHeaderView>
-#include <QItemSelectionModel>
 #include <QLabel>
 #include <QMessageBox>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
@@ -109,7 +107,9 @@ void RainMusicWindow::createControls() {
     表格1->setSelectionMode(QAbstractItemView::SingleSelection);
     表格1->horizontalHeader()->setStretchLastSection(true);
     表格1->verticalHeader()->setDefaultSectionSize(22);
-    表格1->viewport()->installEventFilter(this);
+    // Only the left mouse button and the keys move the cursor; a move asks for the cell's file.
+    cursor_ = new platform::widgets::OperatorCursor(
+        表格1, [this](const QModelIndex& cell) { cursorMoved(cell); });
 
     图片框1 = Place(this, new QLabel, "图片框1", 5, 236, 56, 56);
     图片框1->setAlignment(Qt::AlignCenter);
@@ -131,16 +131,6 @@ void RainMusicWindow::createControls() {
     通用对话框1->setAcceptMode(QFileDialog::AcceptOpen);
     通用对话框1->setNameFilter(QStringLiteral("*.mp3 (*.mp3)"));
 
-    connect(表格1->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex& current) {
-                if (quiet_ || !current.isValid()) return;
-                pendingCursor_ = current;
-                // A click counts when its button is released, keys at once (after the view has
-                // finished with the move).
-                if (!mouseDown_)
-                    QMetaObject::invokeMethod(
-                        this, [this] { cursorMoved(); }, Qt::QueuedConnection);
-            });
     connect(按钮_添加一行, &QPushButton::clicked, this, [this] { addRow(); });
     connect(按钮_删除一行, &QPushButton::clicked, this, [this] { deleteRow(); });
 }
@@ -151,50 +141,23 @@ void RainMusicWindow::connectGrid() {
     reload(store::kRainListQuery, 1, kPathColumn);
 }
 
-void RainMusicWindow::placeCursorQuietly(const QModelIndex& index) {
-    quiet_ = true;
-    表格1->setCurrentIndex(index);
-    quiet_ = false;
-}
-
 void RainMusicWindow::reload(std::string_view query, int row, int column) {
     数据源1->setQuery(std::string(query));
-    // The grid always has a cursor cell while it has rows, as the operator's grid does; a cursor
-    // that the view would put there itself (on getting the focus) would count as a move.
+    placeCursor(row, column);
+}
+
+void RainMusicWindow::placeCursor(int row, int column) {
+    // The grid always has a cursor cell while it has rows, as the operator's grid does; the view
+    // would otherwise put one there itself (on getting the focus), and that is no move.
     const int rows = 数据源1->rowCount();
-    if (rows == 0) return;
-    placeCursorQuietly(数据源1->index(std::clamp(row, 1, rows) - 1, column - 1));
+    cursor_->place(rows == 0 ? QModelIndex()
+                             : 数据源1->index(std::clamp(row, 1, rows) - 1, column - 1));
 }
 
-bool RainMusicWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == 表格1->viewport()) {
-        const QEvent::Type type = event->type();
-        if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease ||
-            type == QEvent::MouseButtonDblClick || type == QEvent::MouseMove) {
-            // Only the left button moves the cursor; the others do nothing in the grid.
-            const auto* mouse = static_cast<QMouseEvent*>(event);
-            const bool left = type == QEvent::MouseMove ? (mouse->buttons() & Qt::LeftButton) ||
-                                                              mouse->buttons() == Qt::NoButton
-                                                        : mouse->button() == Qt::LeftButton;
-            if (!left) return true;
-        }
-        if (type == QEvent::MouseButtonPress) {
-            mouseDown_ = true;
-        } else if (type == QEvent::MouseButtonRelease) {
-            mouseDown_ = false;
-            if (pendingCursor_.isValid())
-                QMetaObject::invokeMethod(
-                    this, [this] { cursorMoved(); }, Qt::QueuedConnection);
-        }
-    }
-    return QDialog::eventFilter(watched, event);
-}
-
-void RainMusicWindow::cursorMoved() {
-    if (!pendingCursor_.isValid()) return;
-    const int row = pendingCursor_.row() + 1;
-    const int column = pendingCursor_.column() + 1;
-    pendingCursor_ = QModelIndex();
+void RainMusicWindow::cursorMoved(const QModelIndex& cell) {
+    if (!cell.isValid()) return;
+    const int row = cell.row() + 1;
+    const int column = cell.column() + 1;
 
     if (column == kPathColumn && listLocked()) {
         // A file chosen here could not be saved: the window says so instead of asking for one.
@@ -242,7 +205,7 @@ void RainMusicWindow::saveAndReport() {
 
 void RainMusicWindow::addRow() {
     // The reload that shows the new row would drop what was typed, so that is saved first.
-    commitOpenEditor();
+    cursor_->commitOpenEditor();
     saveAndReport();
     store::SqlStatement db;
     const bool added = db.open(databaseFile()) && db.execute(kAddRainRow);
@@ -262,17 +225,16 @@ void RainMusicWindow::addRow() {
     // The new row is the last in id order; its file is asked for at once, as a cursor move onto
     // it would (a click on the only row of a list could never move the cursor there).
     reload(store::kRainListOrderedQuery, std::numeric_limits<int>::max(), kPathColumn);
-    pendingCursor_ = 表格1->currentIndex();
-    cursorMoved();
+    cursorMoved(cursor_->cell());
 }
 
 void RainMusicWindow::deleteRow() {
     const QModelIndex current = 表格1->currentIndex();
     if (!current.isValid()) return;
-    // The view moves its cursor off the removed row; that is no move of the operator's.
-    quiet_ = true;
     const bool deleted = 数据源1->deleteRow(current.row() + 1);
-    quiet_ = false;
+    // The view moves its cursor off the removed row, and that is no move of the operator's: the
+    // cursor stays on the same row number, now the next record's (or the last row).
+    if (deleted) placeCursor(current.row() + 1, current.column() + 1);
     if (!deleted) {
         Inform(this, Q(plugins::RefusedForPermission(databaseFile(), 0)
                            ? plugins::WriteRefusalMessage("没有删除这一行。", databaseFile(), 0)
@@ -282,19 +244,8 @@ void RainMusicWindow::deleteRow() {
     }
 }
 
-void RainMusicWindow::commitOpenEditor() {
-    // Taking the cursor off its cell makes the view hand a cell editor's text to the model, as
-    // any cursor move does; then the cursor goes back.
-    const QModelIndex current = 表格1->currentIndex();
-    if (!current.isValid()) return;
-    quiet_ = true;
-    表格1->selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
-    表格1->selectionModel()->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
-    quiet_ = false;
-}
-
 void RainMusicWindow::done(int result) {
-    commitOpenEditor();
+    cursor_->commitOpenEditor();
     saveAndReport();
     QDialog::done(result);
 }

@@ -19,6 +19,10 @@ class QLabel;
 class QPushButton;
 class QTableView;
 
+namespace platform::widgets {
+class OperatorCursor;
+}
+
 namespace chimeplan {
 
 class RainMusicWindow : public QDialog {
@@ -43,10 +47,9 @@ public:
 private:
     void createControls();
     void connectGrid();
-    void cursorMoved();
+    void cursorMoved(const QModelIndex& cell);
     void addRow();
     void deleteRow();
-    void commitOpenEditor();
     void saveAndReport();
     std::string databaseFile() const;
     // The account may only read the list (or the database could not be opened for writing).
@@ -54,13 +57,12 @@ private:
     // Runs the query and puts the cursor back on (row, column), clamped to the rows, without
     // that counting as a cursor move.
     void reload(std::string_view query, int row, int column);
-    void placeCursorQuietly(const QModelIndex& index);
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    // Puts the cursor on (row, column), clamped to the rows, without that counting as a cursor
+    // move; none while the list is empty.
+    void placeCursor(int row, int column);
 
     std::string initialDirectory_;  // where the file dialog opens; this window only
-    QModelIndex pendingCursor_;     // a cursor move waiting for its mouse button to be released
-    bool mouseDown_ = false;
-    bool quiet_ = false;  // the window moves the cursor itself: no cursor move
+    platform::widgets::OperatorCursor* cursor_ = nullptr;
 };
 
 }  // namespace chimeplan
