@@ -316,6 +316,7 @@ TEST_F(RainList, AddsAndDeletesRows) {
         drain();
         EXPECT_EQ(stored(), (std::vector<std::string>{Tone("long"), Tone("class"), Tone("rain2")}));
         EXPECT_EQ(shown(w), stored());
+        EXPECT_EQ(cursorRow(w), 3);  // the grid keeps a cursor cell, on the row that took its place
     });
 }
 
