@@ -70,8 +70,15 @@ protected:
             if (event->type() == QEvent::MouseButtonPress ||
                 event->type() == QEvent::MouseButtonDblClick) {
                 leftDown_ = true;
+                pressed_ = cellAt(event);
             } else if (event->type() == QEvent::MouseButtonRelease) {
                 leftDown_ = false;
+                // A click on the cell the view made current by itself (on taking the focus,
+                // before that was put back) moves no current cell, yet the operator chose it.
+                if (!pending_.isValid() && pressed_.isValid() && pressed_ == cellAt(event) &&
+                    pressed_ != chosen_)
+                    pending_ = pressed_;
+                pressed_ = QPersistentModelIndex();
                 if (pending_.isValid()) reportLater();
             }
         } else if (event->type() == QEvent::KeyPress && watched->isWidgetType() &&
@@ -86,6 +93,10 @@ protected:
     }
 
 private:
+    QModelIndex cellAt(const QEvent* event) const {
+        return view_->indexAt(static_cast<const QMouseEvent*>(event)->position().toPoint());
+    }
+
     // A press, release or double click of a button other than the left one, or a move with only
     // such buttons held.
     static bool isOtherButton(const QEvent* event) {
@@ -135,6 +146,7 @@ private:
                 if (!pending_.isValid()) return;
                 const QModelIndex cell = pending_;
                 pending_ = QPersistentModelIndex();
+                if (view_->currentIndex() != cell) place(cell);
                 chosen_ = cell;
                 moved_(cell);
             },
@@ -146,6 +158,7 @@ private:
     std::function<void(const QModelIndex&)> moved_;
     QPersistentModelIndex chosen_;   // the operator's cell
     QPersistentModelIndex pending_;  // a move waiting for its mouse button to be released
+    QPersistentModelIndex pressed_;  // the cell under the left button's press
     bool leftDown_ = false;
     int keysHandling_ = 0;
     int quiet_ = 0;

@@ -65,4 +65,22 @@ TEST_F(OperatorCursorTest, LeftClicksAndKeysMoveTheCursor) {
     EXPECT_EQ(view.currentIndex(), model.index(2, 0));
 }
 
+// The view makes a cell current by itself (taking the focus, say) and that is put back soon
+// after; a click on that very cell before then is still the operator's move onto it.
+TEST_F(OperatorCursorTest, AClickOnTheCellTheViewMadeCurrentByItselfCounts) {
+    view.setCurrentIndex(model.index(0, 0));  // the view's own doing, not yet put back
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, centreOf(1));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return moves.size() == 1; }));
+    EXPECT_EQ(moves.back(), model.index(0, 0));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(cursor->cell(), model.index(0, 0));
+    EXPECT_EQ(view.currentIndex(), model.index(0, 0));
+
+    // Without a click the view's own cell is put back to none.
+    cursor->place(QModelIndex());
+    view.setCurrentIndex(model.index(2, 0));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view.currentIndex().isValid(); }));
+    EXPECT_EQ(moves.size(), 1u);
+}
+
 }  // namespace
