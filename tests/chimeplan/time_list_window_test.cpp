@@ -286,13 +286,11 @@ TEST_F(Editor, FileColumnOpensTheChooserByKeyboardAndFillsTheLength) {
     EXPECT_EQ(store::ReadSetting(store::keys::kInitialDirectory), folder);
     EXPECT_EQ(editor.InitialDirectory, folder);
 
-    // Cancelled: the row stays as it is. The window keeps one file dialog, which a plan that
-    // has answered it once would not answer again: a new plan for it.
+    // Cancelled: the row stays as it is. The window opens its one file dialog again.
     click(*w, 1, 1);
-    ModalAnswers cancel;
-    cancel.cancelFile();
+    answers.cancelFile();
     click(*w, 1, 3);
-    ASSERT_TRUE(cancel.waitUntilAnswered());
+    ASSERT_TRUE(answers.waitUntilAnswered());
     EXPECT_EQ(day("星期三")[0].path, Tone("break"));
 }
 

@@ -29,7 +29,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -111,13 +110,9 @@ protected:
         editor->setText(QString::fromStdString(text));
     }
 
-    // The next file dialog gets the answer planned on this. The window opens one dialog object
-    // again and again, so each opening has a plan of its own.
-    testing_support::ModalAnswers& nextFileDialog() {
-        files_.reset();
-        files_.emplace();
-        return *files_;
-    }
+    // The next file dialog gets the answer planned on this (the window opens one dialog object
+    // again and again; each opening takes the next plan).
+    testing_support::ModalAnswers& nextFileDialog() { return modals; }
 
     // Waits until the planned dialog has been answered and the window has finished with it;
     // keeps the folder it opened in.
@@ -125,12 +120,11 @@ protected:
         const bool answered = QTest::qWaitFor(
             [&] {
                 QWidget* modal = QApplication::activeModalWidget();
-                return files_ && !files_->folders().isEmpty() && modal &&
+                return modals.folders().size() > static_cast<qsizetype>(folders.size()) && modal &&
                        modal->objectName() == QStringLiteral("RainMusicWindow");
             },
             10000);
-        if (answered) folders.push_back(files_->folders().front());
-        files_.reset();
+        if (answered) folders.push_back(modals.folders().back());
         return answered;
     }
 
@@ -143,7 +137,6 @@ protected:
     chimeplan::DllBinding binding;
     // The window of a test (and its message boxes); a window nobody planned for fails the test.
     testing_support::ModalAnswers modals;
-    std::optional<testing_support::ModalAnswers> files_;
     std::vector<QString> folders;  // where each answered file dialog opened
 };
 
