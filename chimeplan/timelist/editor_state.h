@@ -8,8 +8,8 @@
 namespace chimeplan {
 
 struct EditorState {
-    bool WeekdayChosen = false;  // the operator has picked a weekday in this run
-    int CursorRow = 0;           // the grid cell of the last cursor event, 1-based; 0: none
+    bool WeekdayChosen = false;    // the operator has picked a weekday in this run
+    int CursorRow = 0;             // the grid cell of the last cursor event, 1-based; 0: none
     int CursorColumn = 0;
     std::string InitialDirectory;  // where the MP3 chooser opens
 
