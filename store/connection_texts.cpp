@@ -13,15 +13,14 @@ bool IsBlank(char c) {
 }
 
 std::string_view Trim(std::string_view text) {
-    while (!text.empty() && IsBlank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && IsBlank(text.back()))
-        text.remove_suffix(1);
+    while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
     return text;
 }
 
 bool EqualsNoCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
                return std::tolower(static_cast<unsigned char>(x)) ==
                       std::tolower(static_cast<unsigned char>(y));
            });
@@ -35,28 +34,23 @@ bool NeedsQuoting(std::string_view value) {
             (value.front() == '{' || value.front() == '"' || value.front() == '\''));
 }
 
-// ODBC's quoting of a value: in braces, a "}" doubled. Plain values stay as they are, so the
-// texts of ordinary paths are the programs' own.
-std::string OdbcValue(std::string_view value) {
+// A value as the text's kind quotes it when it must: between `open` and `close`, a `close`
+// inside doubled. Plain values stay as they are, so the texts of ordinary paths are the
+// programs' own.
+std::string QuotedValue(std::string_view value, char open, char close) {
     if (!NeedsQuoting(value)) return std::string(value);
-    std::string quoted = "{";
+    std::string quoted(1, open);
     for (char c : value) {
         quoted += c;
-        if (c == '}') quoted += '}';
+        if (c == close) quoted += close;
     }
-    return quoted + "}";
+    return quoted + close;
 }
 
-// OLE DB's quoting of a value: in double quotes, a '"' doubled.
-std::string OleDbValue(std::string_view value) {
-    if (!NeedsQuoting(value)) return std::string(value);
-    std::string quoted = "\"";
-    for (char c : value) {
-        quoted += c;
-        if (c == '"') quoted += '"';
-    }
-    return quoted + "\"";
-}
+// ODBC quotes in braces, OLE DB in double quotes.
+std::string OdbcValue(std::string_view value) { return QuotedValue(value, '{', '}'); }
+
+std::string OleDbValue(std::string_view value) { return QuotedValue(value, '"', '"'); }
 
 // Reads the value that starts the text, up to the ";" that ends it (or the end), and removes
 // both from the text. A value opened by "{", '"' or "'" runs to its closing character, which
