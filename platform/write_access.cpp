@@ -1,5 +1,7 @@
 #include "platform/write_access.h"
 
+#include "platform/folders.h"
+
 #include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -11,12 +13,6 @@
 
 namespace platform {
 namespace {
-
-std::string RealPath(const std::string& path) {
-    std::error_code error;
-    const std::filesystem::path real = std::filesystem::weakly_canonical(path, error);
-    return error ? path : real.string();
-}
 
 // The group of the file, or of the nearest folder above it that exists.
 std::string OwningGroup(const std::string& realPath) {
@@ -44,11 +40,23 @@ bool IsPermissionError(int error) { return error == EACCES || error == EPERM || 
 
 bool CanWrite(const std::string& path) { return ::access(path.c_str(), W_OK) == 0; }
 
+std::string RefusedPlace(const std::string& path) {
+    const std::string real = RealPath(path);
+    std::error_code error;
+    return std::filesystem::exists(real, error) && !CanWrite(real) ? real : std::string();
+}
+
+std::string RefusedFileOrFolder(const std::string& file) {
+    const std::string real = RealPath(file);
+    if (std::string refused = RefusedPlace(real); !refused.empty()) return refused;
+    return RefusedPlace(std::filesystem::path(real).parent_path().string());
+}
+
 std::string PermissionAdvice(const std::string& path) {
     const std::string real = RealPath(path);
-    return "本账户没有写入“" + real + "”的权限。\n请管理员把本账户加入“" +
-           OwningGroup(real) + "”组（sudo adduser " + AccountName() + " " + OwningGroup(real) +
-           "），然后重新登录。";
+    const std::string group = OwningGroup(real);
+    return "本账户没有写入“" + real + "”的权限。\n请管理员把本账户加入“" + group +
+           "”组（sudo adduser " + AccountName() + " " + group + "），然后重新登录。";
 }
 
 }  // namespace platform

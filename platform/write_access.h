@@ -14,6 +14,13 @@ bool IsPermissionError(int error);
 // journal files beside it: pass the folder too).
 bool CanWrite(const std::string& path);
 
+// Where this account may not write, as the place lies on disk (links resolved): the path itself
+// when it exists and is closed to the account, else empty. For a file that is replaced through a
+// new file beside it, or written with journal files beside it, RefusedFileOrFolder looks at the
+// file and then at its folder.
+std::string RefusedPlace(const std::string& path);
+std::string RefusedFileOrFolder(const std::string& file);
+
 // The message for a write to `path` refused for lack of permission, naming the real file (links
 // resolved, as the operator finds it on disk), the group that owns it and the command that adds
 // this account to it. Two lines, in Chinese; the caller says first what was not done.

@@ -4,41 +4,16 @@
 #include "platform/write_access.h"
 #include "quickcue/song_texts.h"
 
-#include <filesystem>
-#include <initializer_list>
-#include <system_error>
-
 namespace quickcue {
-namespace {
-
-// The first of the places that this account may not write, as it lies on disk (the installed
-// program folder holds links to the shared data); empty when every existing one may be written.
-std::string RefusedPlace(std::initializer_list<std::string> paths) {
-    for (const std::string& path : paths) {
-        const std::string real = platform::RealPath(path);
-        std::error_code ec;
-        if (std::filesystem::exists(real, ec) && !platform::CanWrite(real)) return real;
-    }
-    return {};
-}
-
-// Why a write to the database failed for lack of permission: the database file itself, or its
-// folder, where the journal files are made. Empty when permission was not the reason.
-std::string RefusedDatabase(const PlayerFiles& files) {
-    const std::string real = platform::RealPath(files.database());
-    return RefusedPlace({real, std::filesystem::path(real).parent_path().string()});
-}
-
-}  // namespace
 
 AddOutcome AddClip(PlayerDatabase& db, const PlayerFiles& files, const std::string& fullName,
                    const std::string& callName, const std::string& shortName) {
     if (!IsStorableFileName(callName)) return {AddResult::kBadFileName, {}};
     // The copy comes after the insert; a row without its file is what this check prevents.
-    if (std::string refused = RefusedPlace({files.musicFolder()}); !refused.empty())
+    if (std::string refused = platform::RefusedPlace(files.musicFolder()); !refused.empty())
         return {AddResult::kNotPermitted, std::move(refused)};
     if (!db.insertClip(callName, shortName)) {
-        if (std::string refused = RefusedDatabase(files); !refused.empty())
+        if (std::string refused = platform::RefusedFileOrFolder(files.database()); !refused.empty())
             return {AddResult::kNotPermitted, std::move(refused)};
         return {AddResult::kFailed, {}};
     }
@@ -52,11 +27,11 @@ ChangeOutcome ChangeClip(PlayerDatabase& db, const PlayerFiles& files, const Cli
     const bool newFile = platform::FileSize(files.resolve(change.fullName)) !=
                          platform::FileSize(files.resolve(change.oldFileName));
     if (newFile) {
-        if (std::string refused = RefusedPlace({files.musicFolder()}); !refused.empty())
+        if (std::string refused = platform::RefusedPlace(files.musicFolder()); !refused.empty())
             return {ChangeResult::kNotPermitted, std::move(refused)};
     }
     if (!db.updateClip(change.id, change.callName, change.shortName)) {
-        if (std::string refused = RefusedDatabase(files); !refused.empty())
+        if (std::string refused = platform::RefusedFileOrFolder(files.database()); !refused.empty())
             return {ChangeResult::kNotPermitted, std::move(refused)};
         return {ChangeResult::kFailed, {}};
     }

@@ -44,6 +44,9 @@ public:
 
     // True when the account may only read the database: saves and deletes fail.
     bool isReadOnly() const { return platform::IsReadOnly(db_.get()); }
+    // False when this account may not change the database: the connection is read-only, or the
+    // file, or the folder its journal files go in, is closed to it.
+    bool canChange() const;
 
     int rowCount() const { return static_cast<int>(rows_.size()); }
     int columnCount() const { return static_cast<int>(columns_.size()); }
@@ -60,9 +63,6 @@ public:
     bool deleteRow(int row);
     // The last delete was refused for lack of permission.
     bool deleteRefusedForPermission() const { return deletePermissionRefused_; }
-
-    // The database is open but this account may only read it.
-    bool readOnly() const;
 
     // Writes every pending edit, each on its own; returns the ones the database refused.
     std::vector<SaveError> saveChanges();

@@ -310,14 +310,14 @@ void TimeListWindow::tellPermission(const QString& notDone, const std::string& f
 void TimeListWindow::writeSetting(store::SettingKey key, const std::string& value) {
     if (store::WriteSetting(key, value) || settingsRefusalTold_) return;
     const std::string file = platform::RunPath(store::kSettingsFile);
-    if (platform::CanWrite(file)) return;
+    if (platform::RefusedFileOrFolder(file).empty()) return;
     // Told once per window: the time box writes at every step of its spin button.
     settingsRefusalTold_ = true;
     tellPermission(QStringLiteral("设置没有保存。"), file);
 }
 
 void TimeListWindow::checkWriteAccess() {
-    listLocked_ = !store::CanChangeDatabase(databaseFile()) || 数据源1->source().readOnly();
+    listLocked_ = !数据源1->source().canChange();
     表格1->setEditTriggers(listLocked_ ? QAbstractItemView::NoEditTriggers : typingTriggers_);
     for (QPushButton* button :
          {按钮_添加行, 按钮_删除行, 按钮_复制列表, 按钮_修改事件时刻, 按钮_修改播放时间})

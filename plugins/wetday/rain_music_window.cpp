@@ -185,7 +185,7 @@ std::string RainMusicWindow::databaseFile() const {
 }
 
 bool RainMusicWindow::listLocked() const {
-    return !store::CanChangeDatabase(databaseFile()) || 数据源1->source().readOnly();
+    return !数据源1->source().canChange();
 }
 
 void RainMusicWindow::saveAndReport() {

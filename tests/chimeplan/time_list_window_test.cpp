@@ -603,7 +603,7 @@ TEST_F(Reader, DISABLED_RefusedWritesAreKnownAsPermissionRefusals) {
     source.setConnectText(store::GridConnectionText(platform::RunDirectory()));
     source.setQuery(store::ListQuery("星期三", "夏令"));
     if (source.rowCount() > 0) {
-        EXPECT_TRUE(source.readOnly());
+        EXPECT_TRUE(source.isReadOnly());
         EXPECT_FALSE(source.deleteRow(1));
         EXPECT_TRUE(source.deleteRefusedForPermission());
         source.setText(1, 1, "第一节");
