@@ -113,23 +113,22 @@ void MainWindow::createControls() {
     透明标签_运行模式 = Label(this, "透明标签_运行模式", QStringLiteral("模式：正常模式"), 374, 265,
                               121, kLine, bold);
 
-    单选框_晴天 =
-        Place(this, new QRadioButton(QStringLiteral("晴天")), "单选框_晴天", 494, 263, 48, 24);
-    单选框_雨天 =
-        Place(this, new QRadioButton(QStringLiteral("雨天")), "单选框_雨天", 542, 263, 46, 24);
+    单选框_晴天 = Place(this, new QRadioButton(QStringLiteral("晴天")), "单选框_晴天", 494, 263,
+                        48, 24);
+    单选框_雨天 = Place(this, new QRadioButton(QStringLiteral("雨天")), "单选框_雨天", 542, 263,
+                        46, 24);
     // One group: exactly one of the two is checked. The pass reads them; they have no handler.
     modeGroup_ = new QButtonGroup(this);
     modeGroup_->addButton(单选框_晴天);
     modeGroup_->addButton(单选框_雨天);
 
-    透明标签3 =
-        Label(this, "透明标签3", QStringLiteral("下一事件倒计时:"), 148, 290, 131, 24, bold);
+    透明标签3 = Label(this, "透明标签3", QStringLiteral("下一事件倒计时:"), 148, 290, 131, 24, bold);
     // Wide enough for the longest countdown, 23小时59分钟59秒, with room to the next label.
     透明标签_倒计时 = Label(this, "透明标签_倒计时", {}, 285, 293, 148, kLine, regular);
     透明标签_下一事件名 = Label(this, "透明标签_下一事件名", {}, 436, 293, 124, kLine, regular);
 
-    超级按钮3 =
-        Place(this, new QPushButton(QStringLiteral("临时\n播放")), "超级按钮3", 591, 206, 42, 34);
+    超级按钮3 = Place(this, new QPushButton(QStringLiteral("临时\n播放")), "超级按钮3", 591, 206,
+                      42, 34);
     超级按钮3->setFont(PixelFont(12));
     超级按钮2 = Place(this, new QPushButton(QStringLiteral("暂停")), "超级按钮2", 591, 242, 42, 34);
     超级按钮2->setFont(PixelFont(19));
