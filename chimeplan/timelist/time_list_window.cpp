@@ -42,9 +42,7 @@ constexpr int kTimeColumn = 2;
 constexpr int kPathColumn = 3;
 constexpr int kLengthColumn = 4;
 
-QString Q(const std::string& text) {
-    return QString::fromStdString(text);
-}
+QString Q(const std::string& text) { return QString::fromStdString(text); }
 
 using platform::widgets::Place;
 
@@ -194,7 +192,7 @@ void TimeListWindow::createControls() {
     for (std::size_t i = 0; i < 选择框.size(); ++i) {
         const std::string name = "选择框_" + std::string(kWeekdayNames[i]);
         选择框[i] = Place(外形框_复制, new QCheckBox(Q(std::string(kWeekdayNames[i]))),
-                          name.c_str(), 10, checkTops[i], 56, 24);
+                           name.c_str(), 10, checkTops[i], 56, 24);
     }
     按钮_复制列表 = Button(this, "按钮_复制列表", QStringLiteral("复制列表"), 866, 469, 80, 32);
     图片框1 = Label(this, "图片框1", {}, 882, 503, 48, 56);
@@ -231,8 +229,7 @@ void TimeListWindow::createControls() {
         ConnectList();
         时钟1->stop();
     });
-    connect(组合框_星期几, &QComboBox::activated, this,
-            [this](int index) { weekdaySelected(index); });
+    connect(组合框_星期几, &QComboBox::activated, this, [this](int index) { weekdaySelected(index); });
     cursor_ = new platform::widgets::OperatorCursor(
         表格1, [this](const QModelIndex& cell) { cursorMoved(cell); });
     编辑框_事件时刻->onStepped = [this](const QString& text) {
@@ -283,8 +280,7 @@ void TimeListWindow::initialise() {
     时钟1->start(kReconnectDelayMs);
     editor_.InitialDirectory = store::ReadSetting(store::keys::kInitialDirectory);
     ClearWeekdayChecks();
-    for (std::string_view day : kWeekdayNames)
-        组合框_星期几->addItem(Q(std::string(day)));
+    for (std::string_view day : kWeekdayNames) 组合框_星期几->addItem(Q(std::string(day)));
     if (editor_.WeekdayChosen) {
         组合框_星期几->setCurrentIndex(组合框_星期几->findText(Q(state_.ActiveWeekday)));
     } else {
@@ -328,9 +324,7 @@ void TimeListWindow::checkWriteAccess() {
     QMetaObject::invokeMethod(
         this,
         [this] {
-            Inform(this, QStringLiteral("信息："),
-                   QStringLiteral("这个时刻列表只能查看，不能修改。\n") +
-                       Q(platform::PermissionAdvice(databaseFile())));
+            tellPermission(QStringLiteral("这个时刻列表只能查看，不能修改。"), databaseFile());
         },
         Qt::QueuedConnection);
 }
@@ -341,8 +335,7 @@ std::string TimeListWindow::TakeWeekdayItem(int index) {
 }
 
 void TimeListWindow::ClearWeekdayChecks() {
-    for (QCheckBox* box : 选择框)
-        box->setChecked(false);
+    for (QCheckBox* box : 选择框) box->setChecked(false);
 }
 
 void TimeListWindow::saveAndReport() {
@@ -357,10 +350,8 @@ void TimeListWindow::saveAndReport() {
     QString text = QStringLiteral("以下修改没有保存，数据库不接受这些值：\n");
     for (const auto& e : errors)
         text += QStringLiteral("\n第%1行“%2”：“%3”").arg(e.row).arg(Q(e.columnName), Q(e.value));
-    if (std::any_of(errors.begin(), errors.end(),
-                    [](const auto& e) { return e.column == kTimeColumn; }))
-        text +=
-            QStringLiteral("\n\n时刻只能是数字，例如 73000 表示 07:30:00，请用时刻编辑框设置。");
+    if (std::any_of(errors.begin(), errors.end(), [](const auto& e) { return e.column == kTimeColumn; }))
+        text += QStringLiteral("\n\n时刻只能是数字，例如 73000 表示 07:30:00，请用时刻编辑框设置。");
     Inform(this, QStringLiteral("信息："), text);
 }
 
@@ -408,8 +399,7 @@ void TimeListWindow::placeEditor(QFrame* frame, int left, int column) {
     platform::Point32 pointer;
     binding_.getCursorPos(&pointer);
     // Beside the pointer, kept inside the window so that the editor can always be reached.
-    const int top =
-        std::clamp(pointer.y - frameGeometry().top() - 35, 0, height() - frame->height());
+    const int top = std::clamp(pointer.y - frameGeometry().top() - 35, 0, height() - frame->height());
     frame->move(left, top);
     frame->setVisible(editor_.CursorColumn == column);
 }
@@ -493,13 +483,10 @@ void TimeListWindow::deleteRow() {
 }
 
 void TimeListWindow::copyListToWeekdays() {
-    for (QCheckBox* box : 选择框)
-        box->setEnabled(true);
+    for (QCheckBox* box : 选择框) box->setEnabled(true);
     if (!editor_.CrossSeasonMode) {
-        const auto shown =
-            std::find(kWeekdayNames.begin(), kWeekdayNames.end(), state_.ActiveWeekday);
-        if (shown != kWeekdayNames.end())
-            选择框[static_cast<std::size_t>(shown - kWeekdayNames.begin())]->setEnabled(false);
+        const auto shown = std::find(kWeekdayNames.begin(), kWeekdayNames.end(), state_.ActiveWeekday);
+        if (shown != kWeekdayNames.end()) 选择框[static_cast<std::size_t>(shown - kWeekdayNames.begin())]->setEnabled(false);
     }
     editor_.CopyTargets.clear();
     if (按钮_复制列表->text() == QStringLiteral("复制列表")) {
@@ -511,16 +498,14 @@ void TimeListWindow::copyListToWeekdays() {
     外形框_复制->hide();
     按钮_复制列表->setText(QStringLiteral("复制列表"));
     std::array<bool, 7> checked{};
-    for (std::size_t i = 0; i < 选择框.size(); ++i)
-        checked[i] = 选择框[i]->isChecked();
+    for (std::size_t i = 0; i < 选择框.size(); ++i) checked[i] = 选择框[i]->isChecked();
     editor_.CopyTargets = CheckedWeekdays(checked);
     editor_.CopyTargetChosen = !editor_.CopyTargets.empty();
     if (!editor_.CopyTargetChosen) return;
 
-    QMessageBox question(
-        QMessageBox::Question, QStringLiteral("复制前删除数据提示！"),
-        QStringLiteral("复制前,相应时令及被选择星期的数据将被删除。\n\n确定复制列表吗？"),
-        QMessageBox::Yes | QMessageBox::No, this);
+    QMessageBox question(QMessageBox::Question, QStringLiteral("复制前删除数据提示！"),
+                         QStringLiteral("复制前,相应时令及被选择星期的数据将被删除。\n\n确定复制列表吗？"),
+                         QMessageBox::Yes | QMessageBox::No, this);
     if (question.exec() != QMessageBox::Yes) {
         ClearWeekdayChecks();
         return;
@@ -529,17 +514,13 @@ void TimeListWindow::copyListToWeekdays() {
     const std::string season = editor_.CrossSeasonMode ? editor_.OtherSeason : state_.ActiveSeason;
     CollectInsertValues(editor_, 数据源1->source(), season);
     const CopyOutcome outcome = CopyToWeekdays(editor_, databasePath(), season, [&] {
-        Inform(
-            this, Q(CopyReportTitle(editor_.CrossSeasonMode)),
-            Q(CopyReportText(editor_.CrossSeasonMode, state_.ActiveWeekday, editor_.CopyTargets)));
+        Inform(this, Q(CopyReportTitle(editor_.CrossSeasonMode)),
+               Q(CopyReportText(editor_.CrossSeasonMode, state_.ActiveWeekday, editor_.CopyTargets)));
     });
     if (outcome.nothingToCopy)
-        Inform(this, QStringLiteral("信息："),
-               QStringLiteral("当前列表没有事件，没有复制任何数据。"));
+        Inform(this, QStringLiteral("信息："), QStringLiteral("当前列表没有事件，没有复制任何数据。"));
     else if (!outcome.copied && outcome.permissionRefused)
-        Inform(this, QStringLiteral("信息："),
-               QStringLiteral("复制没有完成，被选择星期的数据保持原样。\n") +
-                   Q(platform::PermissionAdvice(databaseFile())));
+        tellPermission(QStringLiteral("复制没有完成，被选择星期的数据保持原样。"), databaseFile());
     else if (!outcome.copied)
         Inform(this, QStringLiteral("信息："),
                Failure(QStringLiteral("复制没有完成，被选择星期的数据保持原样。"), outcome.error));
