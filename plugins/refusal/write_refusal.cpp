@@ -10,9 +10,12 @@ bool RefusedForPermission(const std::string& path, int error) {
     return platform::IsPermissionError(error) || !platform::RefusedFileOrFolder(path).empty();
 }
 
+std::string PermissionMessage(const std::string& lead, const std::string& path) {
+    return lead + "\n" + platform::PermissionAdvice(path);
+}
+
 std::string WriteRefusalMessage(const std::string& lead, const std::string& path, int error) {
-    if (RefusedForPermission(path, error)) return lead + "\n" + platform::PermissionAdvice(path);
-    return lead + "\n" + path;
+    return RefusedForPermission(path, error) ? PermissionMessage(lead, path) : lead + "\n" + path;
 }
 
 }  // namespace plugins

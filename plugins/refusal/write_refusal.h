@@ -11,8 +11,12 @@ namespace plugins {
 // file or its folder.
 bool RefusedForPermission(const std::string& path, int error);
 
-// `lead` (one line that says what did not happen), then on its own lines either the permission
-// advice for `path` or the path itself.
+// `lead` (one line that says what did not happen), then on its own lines the permission advice
+// for `path`.
+std::string PermissionMessage(const std::string& lead, const std::string& path);
+
+// `lead`, then on its own lines either the permission advice for `path`, when the write was
+// refused for lack of permission, or the path itself.
 std::string WriteRefusalMessage(const std::string& lead, const std::string& path, int error);
 
 }  // namespace plugins

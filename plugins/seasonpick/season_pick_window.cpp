@@ -55,7 +55,7 @@ void SeasonPickWindow::copySeason() {
     if (plugins::RefusedForPermission(file, 0))
         seasondialog::ShowMessage(
             this, title,
-            QString::fromStdString(plugins::WriteRefusalMessage("没有复制时令。", file, 0)));
+            QString::fromStdString(plugins::PermissionMessage("没有复制时令。", file)));
     else
         seasondialog::ShowMessage(
             this, title, QStringLiteral("源时令还不存在，可以先选择第一个时令作为复制的源。"));

@@ -163,8 +163,8 @@ void RainMusicWindow::cursorMoved(const QModelIndex& cell) {
         // A file chosen here could not be saved: the window says so instead of asking for one.
         // Typed changes that are pending are told by their refused save.
         if (!数据源1->source().hasPendingChanges())
-            Inform(this, Q(plugins::WriteRefusalMessage("雨天音乐列表只能查看，不能修改。",
-                                                        databaseFile(), 0)));
+            Inform(this, Q(plugins::PermissionMessage("雨天音乐列表只能查看，不能修改。",
+                                                      databaseFile())));
     } else if (column == kPathColumn) {
         // Empty until a file is chosen in this window: the dialog then opens in the current
         // folder, not in one remembered from an earlier window.
@@ -193,8 +193,7 @@ void RainMusicWindow::saveAndReport() {
     if (errors.empty()) return;
     // An account that may not write the list is told so, not that the values were wrong.
     if (plugins::RefusedForPermission(databaseFile(), 0)) {
-        Inform(this,
-               Q(plugins::WriteRefusalMessage("雨天音乐列表的修改没有保存。", databaseFile(), 0)));
+        Inform(this, Q(plugins::PermissionMessage("雨天音乐列表的修改没有保存。", databaseFile())));
         return;
     }
     QString text = QStringLiteral("以下修改没有保存，数据库没有接受：\n");
@@ -215,7 +214,7 @@ void RainMusicWindow::addRow() {
         // The Chinese reason first; the database's own words at most on the line after it.
         const std::string message =
             plugins::RefusedForPermission(databaseFile(), 0)
-                ? plugins::WriteRefusalMessage("没有添加新行。", databaseFile(), 0)
+                ? plugins::PermissionMessage("没有添加新行。", databaseFile())
                 : "没有添加新行：数据库不能写入。\n" + error;
         Inform(this, Q(message));
         const QModelIndex current = 表格1->currentIndex();
@@ -234,10 +233,11 @@ void RainMusicWindow::deleteRow() {
     const bool deleted = 数据源1->deleteRow(current.row() + 1);
     // The view moves its cursor off the removed row, and that is no move of the operator's: the
     // cursor stays on the same row number, now the next record's (or the last row).
-    if (deleted) placeCursor(current.row() + 1, current.column() + 1);
-    if (!deleted) {
+    if (deleted) {
+        placeCursor(current.row() + 1, current.column() + 1);
+    } else {
         Inform(this, Q(plugins::RefusedForPermission(databaseFile(), 0)
-                           ? plugins::WriteRefusalMessage("没有删除这一行。", databaseFile(), 0)
+                           ? plugins::PermissionMessage("没有删除这一行。", databaseFile())
                            : std::string("没有删除这一行：数据库不能写入。")));
         saveAndReport();
         reload(store::kRainListOrderedQuery, current.row() + 1, kPathColumn);
