@@ -1,7 +1,7 @@
 #pragma once
 // Shared parts of the temporary player's tests: a program folder of its own with a real player
-// database, the build's MP3 tones, waiting on the event loop, and an operator outside the data's
-// group. Modal windows are answered with testing_support::ModalAnswers (tests/support/modal.h).
+// database, the build's MP3 tones, waiting on the event loop and measuring texts. Modal windows
+// are answered with testing_support::ModalAnswers (tests/support/modal.h).
 
 #include "platform/audio/audio_output.h"
 #include "quickcue/player_database.h"
@@ -17,11 +17,6 @@
 #include <QStringList>
 #include <QStyle>
 #include <QStyleOptionButton>
-
-#include <grp.h>
-#include <sys/types.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -64,43 +59,6 @@ inline bool WaitFor(const std::function<bool()>& condition) {
         std::this_thread::sleep_for(1ms);
     }
     return true;
-}
-
-// Runs `step` in a child process under an account outside the data's group, as an operator who
-// may read the player's files but not change them: the tests run as root, who may write anything,
-// so the child becomes nobody (65534); an ordinary account stays itself, and the files' modes
-// refuse it. Returns what the step returned, or nullopt when the child failed. No database
-// connection of this process may be open across the call.
-inline std::optional<std::string> RunAsOutsider(const std::function<std::string()>& step) {
-    int pipeFds[2];
-    if (::pipe(pipeFds) != 0) return std::nullopt;
-    const pid_t child = ::fork();
-    if (child < 0) return std::nullopt;
-    if (child == 0) {
-        ::close(pipeFds[0]);
-        if (::geteuid() == 0 &&
-            (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
-            ::_exit(3);
-        const std::string result = step();
-        std::string_view left = result;
-        while (!left.empty()) {
-            const ssize_t n = ::write(pipeFds[1], left.data(), left.size());
-            if (n <= 0) ::_exit(4);
-            left.remove_prefix(static_cast<std::size_t>(n));
-        }
-        ::_exit(0);
-    }
-    ::close(pipeFds[1]);
-    std::string result;
-    char buffer[4096];
-    ssize_t n = 0;
-    while ((n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0)
-        result.append(buffer, static_cast<std::size_t>(n));
-    ::close(pipeFds[0]);
-    int status = 0;
-    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return std::nullopt;
-    return result;
 }
 
 // The controls of a window whose text does not show in full in its font: a label narrower or

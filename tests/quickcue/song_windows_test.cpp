@@ -10,6 +10,7 @@
 #include "quickcue/player_window.h"
 #include "tests/quickcue/quickcue_testing.h"
 #include "tests/support/modal.h"
+#include "tests/support/reader_account.h"
 
 #include <sqlite3.h>
 
@@ -40,7 +41,6 @@ using quickcue::PlayerWindow;
 using quickcue_testing::CutTexts;
 using quickcue_testing::FileBytes;
 using quickcue_testing::ModeOf;
-using quickcue_testing::RunAsOutsider;
 using quickcue_testing::TonePath;
 using testing_support::ModalAnswers;
 
@@ -240,7 +240,7 @@ TEST_F(SongWindowTest, AWriteRefusedForLackOfPermissionSaysWhyAndHowToFixIt) {
         fs::permissions(data / "music", databaseRefuses ? kOpenFolder : kClosedFolder);
         const fs::path refused = fs::canonical(databaseRefuses ? data / "mdb.mdb" : data / "music");
 
-        const std::optional<std::string> shown = RunAsOutsider([&] {
+        testing_support::ReaderAccount outsider([&](testing_support::ReaderAccount&) {
             quickcue::PlayerDatabase outsiders;
             outsiders.open(files.database());
             ModalAnswers answers;
@@ -268,14 +268,14 @@ TEST_F(SongWindowTest, AWriteRefusedForLackOfPermissionSaysWhyAndHowToFixIt) {
                 QLatin1Char('\n') +
                 QString::fromStdString(platform::PermissionAdvice(refused.string()));
             const QString message = answers.messages().value(0);
-            return std::string(message == expected ? "told" : "told otherwise: ") +
-                   (message == expected ? "" : message.toStdString());
+            return message == expected ? std::string()
+                                       : "told otherwise: " + message.toStdString();
         });
+        const std::string outcome = outsider.result();
 
         for (const fs::path& open : {data / "music", data / "mdb.mdb"})
             fs::permissions(open, kOpenFolder);
-        ASSERT_TRUE(shown.has_value()) << "the outsider's window did not finish";
-        EXPECT_EQ(*shown, "told");
+        EXPECT_EQ(outcome, "") << "the outsider was not told why";
         EXPECT_EQ(storedClips(), (std::vector<ClipRow>{{1, "bell.mp3", "铃"}}));
         EXPECT_EQ(FilesIn(data / "music"), std::vector<std::string>{"bell.mp3"});
     }
