@@ -116,6 +116,14 @@ protected:
         return w.数据源1->source().text(row, column);
     }
 
+    // Text typed into the grid's own cell editor, which stays open.
+    static void typeInOpenEditor(TimeListWindow& w, int row, int column, const QString& text) {
+        w.表格1->edit(w.数据源1->index(row - 1, column - 1));
+        auto* line = w.表格1->viewport()->findChild<QLineEdit*>();
+        ASSERT_NE(line, nullptr);
+        line->setText(text);
+    }
+
     static void type(TimeListWindow& w, int row, int column, const QString& text) {
         w.数据源1->setData(w.数据源1->index(row - 1, column - 1), text, Qt::EditRole);
     }
@@ -163,11 +171,7 @@ TEST_F(Editor, TypedCellIsSavedByTheNextCursorMoveAndTheRowMovesToItsTime) {
     add("晚", 90000);
     auto w = open();
     click(*w, 1, 1);
-    // Typing through the grid's own editor.
-    w->表格1->edit(w->数据源1->index(0, 0));
-    auto* editorLine = w->表格1->viewport()->findChild<QLineEdit*>();
-    ASSERT_NE(editorLine, nullptr);
-    editorLine->setText(QStringLiteral("早读"));
+    ASSERT_NO_FATAL_FAILURE(typeInOpenEditor(*w, 1, 1, QStringLiteral("早读")));
     click(*w, 2, 1);
     EXPECT_EQ(day("星期三")[0].name, "早读");
 
@@ -389,10 +393,7 @@ TEST_F(Editor, ClosingSavesWhatWasTypedAndNamesARefusedValue) {
     auto w = open();
     click(*w, 1, 1);
     // Still in the grid's own editor when the window is closed.
-    w->表格1->edit(w->数据源1->index(0, 0));
-    auto* line = w->表格1->viewport()->findChild<QLineEdit*>();
-    ASSERT_NE(line, nullptr);
-    line->setText(QStringLiteral("早读"));
+    ASSERT_NO_FATAL_FAILURE(typeInOpenEditor(*w, 1, 1, QStringLiteral("早读")));
     type(*w, 2, 2, QStringLiteral("九点"));
     SeenBox seen;
     ModalAnswers answers;
