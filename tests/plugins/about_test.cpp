@@ -6,7 +6,7 @@
 #include "platform/gbk.h"
 #include "plugins/about/settings_rules.h"
 #include "tests/plugins/outsider.h"
-#include "tests/plugins/texts_fit.h"
+#include "tests/support/window_checks.h"
 #include "tests/support/modal.h"
 #include "tests/support/temp_run_directory.h"
 
@@ -220,7 +220,7 @@ TEST_F(AboutBox, EveryTextShowsInFullOnBothPages) {
         for (int page = 0; page < tabs->count(); ++page) {
             tabs->setCurrentIndex(page);
             SCOPED_TRACE(tabs->tabText(page).toStdString());
-            plugin_testing::ExpectTextsShowInFull(&w);
+            testing_support::ExpectTextsShowInFull(&w);
         }
     });
 }

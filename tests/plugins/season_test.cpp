@@ -5,7 +5,7 @@
 #include "store/settings.h"
 #include "tests/plugins/outsider.h"
 #include "tests/plugins/season_testing.h"
-#include "tests/plugins/texts_fit.h"
+#include "tests/support/window_checks.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -236,7 +236,7 @@ TEST_F(SeasonWindows, ASelectionTheSettingsFileRefusesChangesNothing) {
 
 TEST_F(SeasonWindows, EveryTextShowsInFull) {
     writeSettings("夏令#冬令#夏考1#临时", "夏令");
-    const auto look = [](QWidget* window) { plugin_testing::ExpectTextsShowInFull(window); };
+    const auto look = [](QWidget* window) { testing_support::ExpectTextsShowInFull(window); };
     pick(look);
     cross(look);
 }

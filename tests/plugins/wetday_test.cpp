@@ -6,7 +6,7 @@
 #include "store/schedule_db.h"
 #include "store/sql_statement.h"
 #include "tests/plugins/outsider.h"
-#include "tests/plugins/texts_fit.h"
+#include "tests/support/window_checks.h"
 #include "tests/support/modal.h"
 #include "tests/support/temp_run_directory.h"
 
@@ -176,7 +176,7 @@ TEST_F(RainList, OpensCentredWithItsControlsAndTheStoredList) {
             if (auto* button = qobject_cast<QPushButton*>(widget)) text = button->text();
             EXPECT_EQ(text, QString::fromUtf8(c.text)) << c.name;
         }
-        plugin_testing::ExpectTextsShowInFull(&w);
+        testing_support::ExpectTextsShowInFull(&w);
         EXPECT_EQ(w.findChild<QLabel*>(QStringLiteral("图片框1"))->pixmap().size(), QSize(48, 48));
         EXPECT_EQ(grid(w)->model()->headerData(0, Qt::Horizontal).toString(),
                   QStringLiteral("文件路径"));
