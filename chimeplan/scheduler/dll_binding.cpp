@@ -1,6 +1,7 @@
 #include "chimeplan/scheduler/dll_binding.h"
 
 #include "platform/run_directory.h"
+#include "plugins/plugin_exports.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -8,10 +9,14 @@
 namespace chimeplan {
 namespace {
 
-using TickdownFn = const char* (*)(std::int32_t, std::int32_t);
-using VoidFn = void (*)();
-using TextFn = const char* (*)(const char*);
-using CursorFn = std::int32_t (*)(platform::Point32*);
+// The types of the exports as the plug-ins declare them, and of the platform's stand-in for
+// GetCursorPos: a signature that changes on one side no longer compiles here.
+using TickdownFn = decltype(&::dll_tickdown);
+using WetdayFn = decltype(&::wetday);
+using AboutFn = decltype(&::关于);
+using SeasonCrossFn = decltype(&::子程序_seasoncross);
+using SeasonPickFn = decltype(&::子程序_seasonpick);
+using CursorFn = decltype(&platform::BuiltinGetCursorPos);
 
 std::string CopyText(const char* text) { return text ? std::string(text) : std::string(); }
 
@@ -73,17 +78,21 @@ std::string DllBinding::tickdown(std::int32_t laterSeconds, std::int32_t earlier
     return CopyText(fn(laterSeconds, earlierSeconds));
 }
 
-void DllBinding::wetday() { reinterpret_cast<VoidFn>(bind(DllEntry::Wetday))(); }
+void DllBinding::wetday() {
+    reinterpret_cast<WetdayFn>(bind(DllEntry::Wetday))();
+}
 
-void DllBinding::about() { reinterpret_cast<VoidFn>(bind(DllEntry::About))(); }
+void DllBinding::about() {
+    reinterpret_cast<AboutFn>(bind(DllEntry::About))();
+}
 
 std::string DllBinding::seasonCross(const std::string& text) {
-    auto fn = reinterpret_cast<TextFn>(bind(DllEntry::SeasonCross));
+    auto fn = reinterpret_cast<SeasonCrossFn>(bind(DllEntry::SeasonCross));
     return CopyText(fn(text.c_str()));
 }
 
 std::string DllBinding::seasonPick(const std::string& text) {
-    auto fn = reinterpret_cast<TextFn>(bind(DllEntry::SeasonPick));
+    auto fn = reinterpret_cast<SeasonPickFn>(bind(DllEntry::SeasonPick));
     return CopyText(fn(text.c_str()));
 }
 

@@ -8,7 +8,8 @@
 // ends the process (the program's handler shows an error box first).
 //
 // The libraries use the platform's C calling convention, so a call cannot leave the stack
-// unbalanced; there is nothing to check after a call.
+// unbalanced; there is nothing to check after a call. The exports' signatures are the ones
+// plugins/plugin_exports.h declares for the libraries themselves.
 
 #include "platform/native_library.h"
 

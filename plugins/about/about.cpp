@@ -3,9 +3,10 @@
 
 #include "platform/widgets/qt_translations.h"
 #include "plugins/about/about_window.h"
+#include "plugins/plugin_exports.h"
 
-extern "C" __attribute__((visibility("default"))) void 关于() {
+void 关于() {
     platform::widgets::LoadQtChineseTexts();  // also when the host did not load them
-    chimeplan::AboutWindow window;
+    plugins::about::AboutWindow window;
     window.exec();
 }

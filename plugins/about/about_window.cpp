@@ -16,7 +16,7 @@
 #error "CHIMEPLAN_VERSION comes from the project version"
 #endif
 
-namespace chimeplan {
+namespace plugins::about {
 namespace {
 
 QString Q(const std::string& text) {
@@ -79,8 +79,8 @@ AboutWindow::AboutWindow(QWidget* parent) : QDialog(parent) {
     seasons_.load();
     showSeasons(-1);
     storedCredit_ = ReadCreditLine();
-    标签_版权->setText(Q(storedCredit_));
-    编辑框_版权->setText(Q(storedCredit_));
+    creditLabel_->setText(Q(storedCredit_));
+    creditEdit_->setText(Q(storedCredit_));
 }
 
 AboutWindow::~AboutWindow() = default;
@@ -92,107 +92,110 @@ void AboutWindow::createControls() {
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setFixedSize(440, 380);
 
-    选项卡1 = Place(this, new QTabWidget, "选项卡1", 8, 8, 424, 324);
+    tabs_ = Place(this, new QTabWidget, "选项卡1", 8, 8, 424, 324);
     createAboutPage();
     createSettingsPage();
-    按钮_关闭 = Button(this, "按钮_关闭", QStringLiteral("关闭"), 352, 342, 80, 30);
-    connect(按钮_关闭, &QPushButton::clicked, this, [this] { accept(); });
+    QPushButton* closeButton = Button(this, "按钮_关闭", QStringLiteral("关闭"), 352, 342, 80, 30);
+    connect(closeButton, &QPushButton::clicked, this, [this] { accept(); });
 }
 
 void AboutWindow::createAboutPage() {
-    页面_关于 = new QWidget;
-    页面_关于->setObjectName(QStringLiteral("页面_关于"));
-    选项卡1->addTab(页面_关于, QStringLiteral("关于"));
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("页面_关于"));
+    tabs_->addTab(page, QStringLiteral("关于"));
 
-    图片框1 = Label(页面_关于, "图片框1", {}, 16, 16, 56, 56);
-    图片框1->setAlignment(Qt::AlignCenter);
-    图片框1->setPixmap(NotesIcon());
-    标签_程序名 = Label(页面_关于, "标签_程序名", QStringLiteral("chimeplan 校园音响播放系统"), 88,
-                        18, 316, 28);
-    QFont title = 标签_程序名->font();
+    QLabel* picture = Label(page, "图片框1", {}, 16, 16, 56, 56);
+    picture->setAlignment(Qt::AlignCenter);
+    picture->setPixmap(NotesIcon());
+    QLabel* programName =
+        Label(page, "标签_程序名", QStringLiteral("chimeplan 校园音响播放系统"), 88, 18, 316, 28);
+    QFont title = programName->font();
     title.setPointSizeF(title.pointSizeF() * 1.4);
     title.setBold(true);
-    标签_程序名->setFont(title);
-    标签_版本 = Label(页面_关于, "标签_版本",
-                      QStringLiteral("版本 ") + QStringLiteral(CHIMEPLAN_VERSION), 88, 50, 316, 20);
-    标签_版权 = Label(页面_关于, "标签_版权", {}, 88, 78, 316, 44);
-    标签_版权->setWordWrap(true);
-    标签_说明 =
-        Label(页面_关于, "标签_说明",
+    programName->setFont(title);
+    Label(page, "标签_版本", QStringLiteral("版本 ") + QStringLiteral(CHIMEPLAN_VERSION), 88, 50,
+          316, 20);
+    creditLabel_ = Label(page, "标签_版权", {}, 88, 78, 316, 44);
+    creditLabel_->setWordWrap(true);
+    QLabel* description =
+        Label(page, "标签_说明",
               QStringLiteral("按各星期、各时令的时刻列表自动播放铃声和音乐；雨天模式下"
                              "改放雨天音乐。\n\n时令列表和版权名称在“设置”页修改，改后"
                              "的时令列表在时令选择中列出，版权名称在主界面下次打开时显示。"),
               16, 136, 388, 140);
-    标签_说明->setWordWrap(true);
-    标签_说明->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    description->setWordWrap(true);
+    description->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 }
 
 void AboutWindow::createSettingsPage() {
-    页面_设置 = new QWidget;
-    页面_设置->setObjectName(QStringLiteral("页面_设置"));
-    选项卡1->addTab(页面_设置, QStringLiteral("设置"));
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("页面_设置"));
+    tabs_->addTab(page, QStringLiteral("设置"));
+    settingsPage_ = page;
 
-    标签_时令列表 = Label(页面_设置, "标签_时令列表", QStringLiteral("时令列表（时令选择中列出）"),
-                          12, 8, 200, 20);
-    列表框_时令 = Place(页面_设置, new QListWidget, "列表框_时令", 12, 30, 200, 190);
-    编辑框_时令名 = Place(页面_设置, new QLineEdit, "编辑框_时令名", 224, 30, 184, 26);
-    编辑框_时令名->setPlaceholderText(QStringLiteral("时令名"));
-    按钮_添加时令 = Button(页面_设置, "按钮_添加时令", QStringLiteral("添加"), 224, 64, 88, 30);
-    按钮_时令改名 = Button(页面_设置, "按钮_时令改名", QStringLiteral("改名"), 320, 64, 88, 30);
-    按钮_删除时令 = Button(页面_设置, "按钮_删除时令", QStringLiteral("删除"), 224, 100, 88, 30);
-    按钮_上移 = Button(页面_设置, "按钮_上移", QStringLiteral("上移"), 224, 136, 88, 30);
-    按钮_下移 = Button(页面_设置, "按钮_下移", QStringLiteral("下移"), 320, 136, 88, 30);
+    Label(page, "标签_时令列表", QStringLiteral("时令列表（时令选择中列出）"), 12, 8, 200, 20);
+    seasonList_ = Place(page, new QListWidget, "列表框_时令", 12, 30, 200, 190);
+    seasonNameEdit_ = Place(page, new QLineEdit, "编辑框_时令名", 224, 30, 184, 26);
+    seasonNameEdit_->setPlaceholderText(QStringLiteral("时令名"));
+    QPushButton* addButton = Button(page, "按钮_添加时令", QStringLiteral("添加"), 224, 64, 88, 30);
+    QPushButton* renameButton =
+        Button(page, "按钮_时令改名", QStringLiteral("改名"), 320, 64, 88, 30);
+    QPushButton* removeButton =
+        Button(page, "按钮_删除时令", QStringLiteral("删除"), 224, 100, 88, 30);
+    QPushButton* upButton = Button(page, "按钮_上移", QStringLiteral("上移"), 224, 136, 88, 30);
+    QPushButton* downButton = Button(page, "按钮_下移", QStringLiteral("下移"), 320, 136, 88, 30);
     // The list only offers names; the events stay filed under the name they were made with.
-    标签_提示 =
-        Label(页面_设置, "标签_提示",
+    QLabel* renameHint =
+        Label(page, "标签_提示",
               QStringLiteral("改名和删除只改这个列表，已排好的时刻列表仍在原来的时令名下。"), 224,
               172, 184, 48);
-    标签_提示->setWordWrap(true);
-    标签_提示->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    renameHint->setWordWrap(true);
+    renameHint->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-    标签_版权名称 = Label(页面_设置, "标签_版权名称",
-                          QStringLiteral("版权名称（主界面上方的一行字）"), 12, 232, 300, 20);
-    编辑框_版权 = Place(页面_设置, new QLineEdit, "编辑框_版权", 12, 256, 308, 26);
-    按钮_保存版权 = Button(页面_设置, "按钮_保存版权", QStringLiteral("保存"), 328, 254, 80, 30);
+    Label(page, "标签_版权名称", QStringLiteral("版权名称（主界面上方的一行字）"), 12, 232, 300,
+          20);
+    creditEdit_ = Place(page, new QLineEdit, "编辑框_版权", 12, 256, 308, 26);
+    QPushButton* saveCreditButton =
+        Button(page, "按钮_保存版权", QStringLiteral("保存"), 328, 254, 80, 30);
 
     // The chosen name stands in the box, ready to be changed for 改名.
-    connect(列表框_时令, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (row >= 0) 编辑框_时令名->setText(列表框_时令->item(row)->text());
+    connect(seasonList_, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (row >= 0) seasonNameEdit_->setText(seasonList_->item(row)->text());
     });
     const auto addSeason = [this] {
-        const Refusal refusal = seasons_.add(编辑框_时令名->text().toStdString());
+        const Refusal refusal = seasons_.add(seasonNameEdit_->text().toStdString());
         apply(refusal, static_cast<int>(seasons_.names().size()) - 1);
     };
-    connect(按钮_添加时令, &QPushButton::clicked, this, addSeason);
+    connect(addButton, &QPushButton::clicked, this, addSeason);
     // Enter in the name box adds the name, as Enter in the credit box saves the line.
-    connect(编辑框_时令名, &QLineEdit::returnPressed, this, addSeason);
-    connect(按钮_时令改名, &QPushButton::clicked, this, [this] {
-        const int row = 列表框_时令->currentRow();
-        apply(seasons_.rename(static_cast<std::size_t>(row), 编辑框_时令名->text().toStdString()),
+    connect(seasonNameEdit_, &QLineEdit::returnPressed, this, addSeason);
+    connect(renameButton, &QPushButton::clicked, this, [this] {
+        const int row = seasonList_->currentRow();
+        apply(seasons_.rename(static_cast<std::size_t>(row), seasonNameEdit_->text().toStdString()),
               row);
     });
-    connect(按钮_删除时令, &QPushButton::clicked, this, [this] {
-        const int row = 列表框_时令->currentRow();
+    connect(removeButton, &QPushButton::clicked, this, [this] {
+        const int row = seasonList_->currentRow();
         apply(seasons_.remove(static_cast<std::size_t>(row)), -1);
     });
-    connect(按钮_上移, &QPushButton::clicked, this, [this] {
-        const int row = 列表框_时令->currentRow();
+    connect(upButton, &QPushButton::clicked, this, [this] {
+        const int row = seasonList_->currentRow();
         apply(seasons_.move(static_cast<std::size_t>(row), -1), row > 0 ? row - 1 : row);
     });
-    connect(按钮_下移, &QPushButton::clicked, this, [this] {
-        const int row = 列表框_时令->currentRow();
+    connect(downButton, &QPushButton::clicked, this, [this] {
+        const int row = seasonList_->currentRow();
         const int last = static_cast<int>(seasons_.names().size()) - 1;
         apply(seasons_.move(static_cast<std::size_t>(row), 1), row < last ? row + 1 : row);
     });
-    connect(按钮_保存版权, &QPushButton::clicked, this, [this] { saveCredit(); });
-    connect(编辑框_版权, &QLineEdit::returnPressed, this, [this] { saveCredit(); });
+    connect(saveCreditButton, &QPushButton::clicked, this, [this] { saveCredit(); });
+    connect(creditEdit_, &QLineEdit::returnPressed, this, [this] { saveCredit(); });
 }
 
 void AboutWindow::showSeasons(int selected) {
-    列表框_时令->clear();
+    seasonList_->clear();
     for (const std::string& name : seasons_.names())
-        列表框_时令->addItem(Q(name));
-    列表框_时令->setCurrentRow(selected);
+        seasonList_->addItem(Q(name));
+    seasonList_->setCurrentRow(selected);
 }
 
 void AboutWindow::apply(const Refusal& refusal, int selectAfter) {
@@ -201,26 +204,26 @@ void AboutWindow::apply(const Refusal& refusal, int selectAfter) {
         return;
     }
     showSeasons(selectAfter);
-    if (selectAfter < 0) 编辑框_时令名->clear();
+    if (selectAfter < 0) seasonNameEdit_->clear();
 }
 
 bool AboutWindow::saveCredit() {
-    const std::string text = 编辑框_版权->text().toStdString();
+    const std::string text = creditEdit_->text().toStdString();
     if (const Refusal refusal = WriteCreditLine(text)) {
         Inform(this, Q(*refusal));
         return false;
     }
     storedCredit_ = text;
-    标签_版权->setText(Q(storedCredit_));
+    creditLabel_->setText(Q(storedCredit_));
     return true;
 }
 
 void AboutWindow::done(int result) {
-    if (编辑框_版权->text().toStdString() != storedCredit_ && !saveCredit()) {
-        选项卡1->setCurrentWidget(页面_设置);
+    if (creditEdit_->text().toStdString() != storedCredit_ && !saveCredit()) {
+        tabs_->setCurrentWidget(settingsPage_);
         return;
     }
     QDialog::done(result);
 }
 
-}  // namespace chimeplan
+}  // namespace plugins::about

@@ -13,11 +13,10 @@
 class QLabel;
 class QLineEdit;
 class QListWidget;
-class QPushButton;
 class QTabWidget;
 class QWidget;
 
-namespace chimeplan {
+namespace plugins::about {
 
 class AboutWindow : public QDialog {
     Q_OBJECT
@@ -29,29 +28,6 @@ public:
     // Every way of closing ends here; a changed credit line is written first, and a refused one
     // keeps the window open with the reason shown.
     void done(int result) override;
-
-    // Controls, named as they are known everywhere (also their objectName).
-    QTabWidget* 选项卡1 = nullptr;
-    QWidget* 页面_关于 = nullptr;
-    QLabel* 图片框1 = nullptr;
-    QLabel* 标签_程序名 = nullptr;
-    QLabel* 标签_版本 = nullptr;
-    QLabel* 标签_版权 = nullptr;
-    QLabel* 标签_说明 = nullptr;
-    QWidget* 页面_设置 = nullptr;
-    QLabel* 标签_时令列表 = nullptr;
-    QListWidget* 列表框_时令 = nullptr;
-    QLineEdit* 编辑框_时令名 = nullptr;
-    QPushButton* 按钮_添加时令 = nullptr;
-    QPushButton* 按钮_时令改名 = nullptr;
-    QPushButton* 按钮_删除时令 = nullptr;
-    QPushButton* 按钮_上移 = nullptr;
-    QPushButton* 按钮_下移 = nullptr;
-    QLabel* 标签_提示 = nullptr;
-    QLabel* 标签_版权名称 = nullptr;
-    QLineEdit* 编辑框_版权 = nullptr;
-    QPushButton* 按钮_保存版权 = nullptr;
-    QPushButton* 按钮_关闭 = nullptr;
 
 private:
     void createControls();
@@ -65,6 +41,15 @@ private:
 
     SeasonListSettings seasons_;
     std::string storedCredit_;
+
+    // The controls the window works with after building them; every control also has its
+    // objectName, by which the tests find it.
+    QTabWidget* tabs_ = nullptr;           // 选项卡1
+    QWidget* settingsPage_ = nullptr;      // 页面_设置
+    QLabel* creditLabel_ = nullptr;        // 标签_版权: the credit line as stored
+    QListWidget* seasonList_ = nullptr;    // 列表框_时令
+    QLineEdit* seasonNameEdit_ = nullptr;  // 编辑框_时令名
+    QLineEdit* creditEdit_ = nullptr;      // 编辑框_版权
 };
 
-}  // namespace chimeplan
+}  // namespace plugins::about

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 
-namespace chimeplan {
+namespace plugins::about {
 namespace {
 
 constexpr std::string_view kIdeographicSpace = "\xE3\x80\x80";  // U+3000
@@ -43,7 +43,7 @@ Refusal Write(store::SettingKey key, std::string_view value) {
     errno = 0;
     if (store::WriteSetting(key, value)) return std::nullopt;
     const int error = errno;
-    return plugins::WriteRefusalMessage("设置文件不能写入，修改没有保存。",
+    return refusal::WriteRefusalMessage("设置文件不能写入，修改没有保存。",
                                         store::SettingsFilePath(), error);
 }
 
@@ -192,4 +192,4 @@ Refusal WriteCreditLine(std::string_view text) {
     return Write(store::keys::kCredit, ProfileValueFor(text));
 }
 
-}  // namespace chimeplan
+}  // namespace plugins::about

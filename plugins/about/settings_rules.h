@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-namespace chimeplan {
+namespace plugins::about {
 
 // The message that explains why a change was refused; none when it was made.
 using Refusal = std::optional<std::string>;
@@ -64,4 +64,4 @@ private:
 std::string ReadCreditLine();
 Refusal WriteCreditLine(std::string_view text);
 
-}  // namespace chimeplan
+}  // namespace plugins::about

@@ -2,7 +2,7 @@
 
 #include "platform/write_access.h"
 
-namespace plugins {
+namespace plugins::refusal {
 
 bool RefusedForPermission(const std::string& path, int error) {
     // The file is replaced through a new file beside it, or written with journal files beside
@@ -18,4 +18,4 @@ std::string WriteRefusalMessage(const std::string& lead, const std::string& path
     return RefusedForPermission(path, error) ? PermissionMessage(lead, path) : lead + "\n" + path;
 }
 
-}  // namespace plugins
+}  // namespace plugins::refusal

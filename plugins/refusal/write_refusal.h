@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace plugins {
+namespace plugins::refusal {
 
 // True when a failed write to the existing file `path` (or a new file in its folder) was refused
 // for lack of permission: `error` is the errno of the failure, or the account cannot write the
@@ -19,4 +19,4 @@ std::string PermissionMessage(const std::string& lead, const std::string& path);
 // refused for lack of permission, or the path itself.
 std::string WriteRefusalMessage(const std::string& lead, const std::string& path, int error);
 
-}  // namespace plugins
+}  // namespace plugins::refusal

@@ -4,7 +4,7 @@
 #include <QFontMetrics>
 #include <QLabel>
 
-namespace seasoncross {
+namespace plugins::seasoncross {
 namespace {
 
 // The hint has three lines and the room above the group box holds them only in a slightly
@@ -37,15 +37,16 @@ const seasondialog::SeasonDialogLayout kLayout{
 
 SeasonCrossWindow::SeasonCrossWindow(seasondialog::ModuleState& state)
     : SeasonDialog(state, kLayout) {
-    标签1 = new QLabel(QStringLiteral("复制提示：\n复制时会删除目标时令的待定的星期的数据。\n"
-                                      "复制到的目标时令，灰色的为当前源时令。"),
-                       this);
-    标签1->setObjectName(QStringLiteral("标签1"));
+    auto* copyHint =
+        new QLabel(QStringLiteral("复制提示：\n复制时会删除目标时令的待定的星期的数据。\n"
+                                  "复制到的目标时令，灰色的为当前源时令。"),
+                   this);
+    copyHint->setObjectName(QStringLiteral("标签1"));
     // From its place down to the group box below it.
-    标签1->setGeometry(10, 8, 240, 46);
-    标签1->setTextFormat(Qt::PlainText);
-    标签1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    FitLines(标签1);
+    copyHint->setGeometry(10, 8, 240, 46);
+    copyHint->setTextFormat(Qt::PlainText);
+    copyHint->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    FitLines(copyHint);
     buildSeasonButtons();
 }
 
@@ -58,4 +59,4 @@ void SeasonCrossWindow::chooseTarget(const std::string& season) {
     accept();
 }
 
-}  // namespace seasoncross
+}  // namespace plugins::seasoncross

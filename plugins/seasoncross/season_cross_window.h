@@ -4,7 +4,7 @@
 
 #include "plugins/seasondialog/season_dialog.h"
 
-namespace seasoncross {
+namespace plugins::seasoncross {
 
 class SeasonCrossWindow : public seasondialog::SeasonDialog {
     Q_OBJECT
@@ -13,10 +13,8 @@ public:
     explicit SeasonCrossWindow(seasondialog::ModuleState& state);
     ~SeasonCrossWindow() override;
 
-    QLabel* 标签1 = nullptr;  // the copy hint
-
 private:
     void chooseTarget(const std::string& season) override;
 };
 
-}  // namespace seasoncross
+}  // namespace plugins::seasoncross

@@ -5,16 +5,17 @@
 // Texts are UTF-8; the returned one belongs to the library until its next call.
 
 #include "platform/widgets/qt_translations.h"
+#include "plugins/plugin_exports.h"
 #include "plugins/seasoncross/season_cross_window.h"
 #include "plugins/seasondialog/module_state.h"
 
-extern "C" __attribute__((visibility("default"))) const char* 子程序_seasoncross(const char*) {
+const char* 子程序_seasoncross(const char*) {
     platform::widgets::LoadQtChineseTexts();  // also when the host did not load them
-    seasondialog::ModuleState& state = seasondialog::State();
+    plugins::seasondialog::ModuleState& state = plugins::seasondialog::State();
     state.returned.clear();
     {
-        seasoncross::SeasonCrossWindow window(state);
+        plugins::seasoncross::SeasonCrossWindow window(state);
         window.exec();
     }
-    return seasondialog::KeepResult(state, state.target);
+    return plugins::seasondialog::KeepResult(state, state.target);
 }

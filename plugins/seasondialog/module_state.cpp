@@ -3,7 +3,7 @@
 #include "plugins/seasondialog/season_list.h"
 #include "store/settings.h"
 
-namespace seasondialog {
+namespace plugins::seasondialog {
 namespace {
 
 // Holds only standard texts, so it can be destroyed after the host's QApplication is gone.
@@ -25,4 +25,4 @@ const char* KeepResult(ModuleState& state, std::string text) {
     return state.returned.c_str();
 }
 
-}  // namespace seasondialog
+}  // namespace plugins::seasondialog

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace seasondialog {
+namespace plugins::seasondialog {
 
 struct ModuleState {
     std::vector<std::string> seasons;  // rebuilt each time a window is created
@@ -25,4 +25,4 @@ void ReadSeasonSettings(ModuleState& state);
 // call of KeepResult (the export's next call) or the unload of the library.
 const char* KeepResult(ModuleState& state, std::string text);
 
-}  // namespace seasondialog
+}  // namespace plugins::seasondialog

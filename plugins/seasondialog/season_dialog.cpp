@@ -13,7 +13,7 @@
 
 #include <cerrno>
 
-namespace seasondialog {
+namespace plugins::seasondialog {
 namespace {
 
 QString Q(std::string_view text) {
@@ -70,17 +70,18 @@ SeasonDialog::SeasonDialog(ModuleState& state, const SeasonDialogLayout& layout)
     // Fixed: a group box placed beyond the width stays out of sight.
     setFixedSize(layout.size);
 
-    分组框1 = Place(this, new QGroupBox(layout.group1Title), "分组框1", layout.group1);
-    单选框1 = Place(分组框1, new QRadioButton, "单选框1", QRect(8, 17, 88, 21));
-    分组框2 = Place(this, new QGroupBox(layout.group2Title), "分组框2", layout.group2);
-    单选框2 = Place(分组框2, new QRadioButton, "单选框2", QRect(16, 19, 88, 21));
-    标签7 = Place(this, new QLabel(QString::fromUtf8(kCopyNote)), "标签7", QRect(88, 136, 352, 64));
-    标签7->hide();
+    auto* selectionGroup = Place(this, new QGroupBox(layout.group1Title), "分组框1", layout.group1);
+    selectionTemplate_ = Place(selectionGroup, new QRadioButton, "单选框1", QRect(8, 17, 88, 21));
+    targetGroup_ = Place(this, new QGroupBox(layout.group2Title), "分组框2", layout.group2);
+    targetTemplate_ = Place(targetGroup_, new QRadioButton, "单选框2", QRect(16, 19, 88, 21));
+    auto* copyNote =
+        Place(this, new QLabel(QString::fromUtf8(kCopyNote)), "标签7", QRect(88, 136, 352, 64));
+    copyNote->hide();
 
     // The templates act like their copies: with no season at all they stay in sight and stand
     // for the empty season.
-    connect(单选框1, &QRadioButton::clicked, this, [this] { selectSeason({}); });
-    connect(单选框2, &QRadioButton::clicked, this, [this] { chooseTarget({}); });
+    connect(selectionTemplate_, &QRadioButton::clicked, this, [this] { selectSeason({}); });
+    connect(targetTemplate_, &QRadioButton::clicked, this, [this] { chooseTarget({}); });
 }
 
 SeasonDialog::~SeasonDialog() = default;
@@ -103,17 +104,15 @@ void SeasonDialog::buildSeasonButtons() {
         const std::string& season = state_.seasons[i];
         const bool isCurrent = season == state_.current;
 
-        QRadioButton* select = copyTemplate(单选框1, i + 1);
+        QRadioButton* select = copyTemplate(selectionTemplate_, i + 1);
         select->setText(Caption(season));
         select->setChecked(isCurrent);
         connect(select, &QRadioButton::clicked, this, [this, season] { selectSeason(season); });
-        单选框1_副本.push_back(select);
 
-        QRadioButton* target = copyTemplate(单选框2, i + 1);
+        QRadioButton* target = copyTemplate(targetTemplate_, i + 1);
         target->setText(Caption(season));
         target->setEnabled(!isCurrent);  // greyed: the current season is the copy's source
         connect(target, &QRadioButton::clicked, this, [this, season] { chooseTarget(season); });
-        单选框2_副本.push_back(target);
     }
 }
 
@@ -123,7 +122,7 @@ void SeasonDialog::selectSeason(const std::string& season) {
         const int error = errno;
         // The stored season stays current: nothing to announce, and the export returns it.
         ShowMessage(this, QStringLiteral("修改提示"),
-                    Q(plugins::WriteRefusalMessage("设置文件不能写入，时令没有修改。",
+                    Q(refusal::WriteRefusalMessage("设置文件不能写入，时令没有修改。",
                                                    store::SettingsFilePath(), error)));
         reject();
         return;
@@ -136,4 +135,4 @@ void SeasonDialog::selectSeason(const std::string& season) {
     accept();
 }
 
-}  // namespace seasondialog
+}  // namespace plugins::seasondialog

@@ -13,13 +13,11 @@
 
 #include <string>
 #include <string_view>
-#include <vector>
 
 class QGroupBox;
-class QLabel;
 class QRadioButton;
 
-namespace seasondialog {
+namespace plugins::seasondialog {
 
 // Title of the time-list editor, which receives the season announcement.
 inline constexpr const char* kTimeListTitle = "修改时刻列表";
@@ -49,22 +47,16 @@ class SeasonDialog : public QDialog {
 public:
     ~SeasonDialog() override;
 
-    // Controls, named as they are known everywhere (also their objectName).
-    QGroupBox* 分组框1 = nullptr;
-    QRadioButton* 单选框1 = nullptr;  // template of the selection buttons
-    QGroupBox* 分组框2 = nullptr;
-    QRadioButton* 单选框2 = nullptr;  // template of the target buttons
-    QLabel* 标签7 = nullptr;          // a note on copying tables, never shown
-    // The copies made at creation, one per season in list order ("单选框1_1", "单选框2_1", ...).
-    std::vector<QRadioButton*> 单选框1_副本;
-    std::vector<QRadioButton*> 单选框2_副本;
-
 protected:
     SeasonDialog(ModuleState& state, const SeasonDialogLayout& layout);
 
-    // Reads the seasons and the current season and makes the buttons; the derived window calls
-    // it once its own controls exist.
+    // Reads the seasons and the current season and makes the buttons, one copy of each template
+    // per season in list order ("单选框1_1", "单选框2_1", ...); the derived window calls it once
+    // its own controls exist.
     void buildSeasonButtons();
+
+    // 分组框2, which holds the target buttons.
+    QGroupBox* targetGroup() const { return targetGroup_; }
 
     // A target button was clicked.
     virtual void chooseTarget(const std::string& season) = 0;
@@ -77,6 +69,11 @@ private:
     // announced.
     void selectSeason(const std::string& season);
     QRadioButton* copyTemplate(QRadioButton* source, std::size_t k);
+
+    // Every control keeps its objectName (分组框2, 单选框1, ...), by which the tests find it.
+    QGroupBox* targetGroup_ = nullptr;           // 分组框2
+    QRadioButton* selectionTemplate_ = nullptr;  // 单选框1 in 分组框1
+    QRadioButton* targetTemplate_ = nullptr;     // 单选框2 in 分组框2
 };
 
-}  // namespace seasondialog
+}  // namespace plugins::seasondialog

@@ -1,6 +1,6 @@
 #include "plugins/seasondialog/season_list.h"
 
-namespace seasondialog {
+namespace plugins::seasondialog {
 
 std::vector<std::string> SplitSeasonList(std::string_view value) {
     std::vector<std::string> seasons;
@@ -13,4 +13,4 @@ std::vector<std::string> SplitSeasonList(std::string_view value) {
     return seasons;
 }
 
-}  // namespace seasondialog
+}  // namespace plugins::seasondialog

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-namespace seasondialog {
+namespace plugins::seasondialog {
 
 // The names in list order. An empty piece between two "#" is an empty name, a trailing "#"
 // adds nothing, and an empty value holds no season: "a##b" gives a, "", b; "a#" gives a;
@@ -13,4 +13,4 @@ namespace seasondialog {
 // hold the byte of "#", so splitting at that byte never cuts a character.
 std::vector<std::string> SplitSeasonList(std::string_view value);
 
-}  // namespace seasondialog
+}  // namespace plugins::seasondialog

@@ -3,7 +3,7 @@
 #include "store/sql_statement.h"
 #include "store/sql_texts.h"
 
-namespace seasonpick {
+namespace plugins::seasonpick {
 
 bool CopySeasonTable(std::string_view databasePath, std::string_view target,
                      std::string_view source) {
@@ -15,4 +15,4 @@ bool CopySeasonTable(std::string_view databasePath, std::string_view target,
     return copied;
 }
 
-}  // namespace seasonpick
+}  // namespace plugins::seasonpick

@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-namespace seasonpick {
+namespace plugins::seasonpick {
 
 // Creates the table `target` with the nine event columns and every row of the table `source`,
 // in the database file at databasePath (the programs' notation). Both names are taken as table
@@ -12,4 +12,4 @@ namespace seasonpick {
 bool CopySeasonTable(std::string_view databasePath, std::string_view target,
                      std::string_view source);
 
-}  // namespace seasonpick
+}  // namespace plugins::seasonpick

@@ -8,7 +8,7 @@
 #include <QGroupBox>
 #include <QPushButton>
 
-namespace seasonpick {
+namespace plugins::seasonpick {
 namespace {
 
 const seasondialog::SeasonDialogLayout kLayout{
@@ -25,10 +25,10 @@ const seasondialog::SeasonDialogLayout kLayout{
 
 SeasonPickWindow::SeasonPickWindow(seasondialog::ModuleState& state)
     : SeasonDialog(state, kLayout) {
-    按钮 = new QPushButton(QStringLiteral("确定复制"), 分组框2);
-    按钮->setObjectName(QStringLiteral("按钮"));
-    按钮->setGeometry(152, 184, 80, 32);
-    connect(按钮, &QPushButton::clicked, this, [this] { copySeason(); });
+    auto* copyButton = new QPushButton(QStringLiteral("确定复制"), targetGroup());
+    copyButton->setObjectName(QStringLiteral("按钮"));
+    copyButton->setGeometry(152, 184, 80, 32);
+    connect(copyButton, &QPushButton::clicked, this, [this] { copySeason(); });
     buildSeasonButtons();
 }
 
@@ -52,13 +52,13 @@ void SeasonPickWindow::copySeason() {
     // An account that may not write the database is told so and how to fix it; every other
     // failure keeps the one message of the copy.
     const std::string file = platform::RunPath(store::kScheduleDatabase);
-    if (plugins::RefusedForPermission(file, 0))
+    if (refusal::RefusedForPermission(file, 0))
         seasondialog::ShowMessage(
             this, title,
-            QString::fromStdString(plugins::PermissionMessage("没有复制时令。", file)));
+            QString::fromStdString(refusal::PermissionMessage("没有复制时令。", file)));
     else
         seasondialog::ShowMessage(
             this, title, QStringLiteral("源时令还不存在，可以先选择第一个时令作为复制的源。"));
 }
 
-}  // namespace seasonpick
+}  // namespace plugins::seasonpick

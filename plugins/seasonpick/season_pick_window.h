@@ -4,9 +4,7 @@
 
 #include "plugins/seasondialog/season_dialog.h"
 
-class QPushButton;
-
-namespace seasonpick {
+namespace plugins::seasonpick {
 
 class SeasonPickWindow : public seasondialog::SeasonDialog {
     Q_OBJECT
@@ -15,11 +13,9 @@ public:
     explicit SeasonPickWindow(seasondialog::ModuleState& state);
     ~SeasonPickWindow() override;
 
-    QPushButton* 按钮 = nullptr;  // "确定复制", inside 分组框2
-
 private:
     void chooseTarget(const std::string& season) override;
     void copySeason();
 };
 
-}  // namespace seasonpick
+}  // namespace plugins::seasonpick

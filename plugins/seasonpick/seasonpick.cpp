@@ -5,16 +5,17 @@
 // Texts are UTF-8; the returned one belongs to the library until its next call.
 
 #include "platform/widgets/qt_translations.h"
+#include "plugins/plugin_exports.h"
 #include "plugins/seasondialog/module_state.h"
 #include "plugins/seasonpick/season_pick_window.h"
 
-extern "C" __attribute__((visibility("default"))) const char* 子程序_seasonpick(const char*) {
+const char* 子程序_seasonpick(const char*) {
     platform::widgets::LoadQtChineseTexts();  // also when the host did not load them
-    seasondialog::ModuleState& state = seasondialog::State();
+    plugins::seasondialog::ModuleState& state = plugins::seasondialog::State();
     state.returned.clear();
     {
-        seasonpick::SeasonPickWindow window(state);
+        plugins::seasonpick::SeasonPickWindow window(state);
         window.exec();
     }
-    return seasondialog::KeepResult(state, state.current);
+    return plugins::seasondialog::KeepResult(state, state.current);
 }

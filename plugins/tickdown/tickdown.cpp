@@ -5,9 +5,12 @@
 // always a positive part of a day, so -10 seconds read "-1天23小时59分钟50秒". Equal moments give
 // the empty text. The returned text belongs to the library until the next call.
 
+#include "plugins/plugin_exports.h"
+
 #include <cstdint>
 #include <string>
 
+namespace plugins::tickdown {
 namespace {
 
 // The one result the library keeps alive; freed when the library is unloaded.
@@ -24,10 +27,8 @@ std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
     return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
 }
 
-}  // namespace
-
-extern "C" __attribute__((visibility("default"))) const char* dll_tickdown(std::int32_t later,
-                                                                           std::int32_t earlier) {
+// The text for the seconds from `earlier` to `later`.
+std::string CountdownText(std::int32_t later, std::int32_t earlier) {
     const std::int64_t difference = std::int64_t{later} - std::int64_t{earlier};
     const std::int64_t days = FloorDiv(difference, 86400);
     std::int64_t rest = difference - days * 86400;  // 0 .. 86399
@@ -41,6 +42,13 @@ extern "C" __attribute__((visibility("default"))) const char* dll_tickdown(std::
     AppendPiece(text, hours, "小时");
     AppendPiece(text, minutes, "分钟");
     AppendPiece(text, seconds, "秒");
-    g_result = std::move(text);
-    return g_result.c_str();
+    return text;
+}
+
+}  // namespace
+}  // namespace plugins::tickdown
+
+const char* dll_tickdown(std::int32_t later, std::int32_t earlier) {
+    plugins::tickdown::g_result = plugins::tickdown::CountdownText(later, earlier);
+    return plugins::tickdown::g_result.c_str();
 }

@@ -163,8 +163,8 @@ void RainMusicWindow::cursorMoved(const QModelIndex& cell) {
         // A file chosen here could not be saved: the window says so instead of asking for one.
         // Typed changes that are pending are told by their refused save.
         if (!数据源1->source().hasPendingChanges())
-            Inform(this, Q(plugins::PermissionMessage("雨天音乐列表只能查看，不能修改。",
-                                                      databaseFile())));
+            Inform(this, Q(plugins::refusal::PermissionMessage("雨天音乐列表只能查看，不能修改。",
+                                                               databaseFile())));
     } else if (column == kPathColumn) {
         // Empty until a file is chosen in this window: the dialog then opens in the current
         // folder, not in one remembered from an earlier window.
@@ -192,8 +192,9 @@ void RainMusicWindow::saveAndReport() {
     const auto errors = 数据源1->source().saveChanges();
     if (errors.empty()) return;
     // An account that may not write the list is told so, not that the values were wrong.
-    if (plugins::RefusedForPermission(databaseFile(), 0)) {
-        Inform(this, Q(plugins::PermissionMessage("雨天音乐列表的修改没有保存。", databaseFile())));
+    if (plugins::refusal::RefusedForPermission(databaseFile(), 0)) {
+        Inform(this, Q(plugins::refusal::PermissionMessage("雨天音乐列表的修改没有保存。",
+                                                           databaseFile())));
         return;
     }
     QString text = QStringLiteral("以下修改没有保存，数据库没有接受：\n");
@@ -213,8 +214,8 @@ void RainMusicWindow::addRow() {
     if (!added) {
         // The Chinese reason first; the database's own words at most on the line after it.
         const std::string message =
-            plugins::RefusedForPermission(databaseFile(), 0)
-                ? plugins::PermissionMessage("没有添加新行。", databaseFile())
+            plugins::refusal::RefusedForPermission(databaseFile(), 0)
+                ? plugins::refusal::PermissionMessage("没有添加新行。", databaseFile())
                 : "没有添加新行：数据库不能写入。\n" + error;
         Inform(this, Q(message));
         const QModelIndex current = 表格1->currentIndex();
@@ -236,8 +237,8 @@ void RainMusicWindow::deleteRow() {
     if (deleted) {
         placeCursor(current.row() + 1, current.column() + 1);
     } else {
-        Inform(this, Q(plugins::RefusedForPermission(databaseFile(), 0)
-                           ? plugins::PermissionMessage("没有删除这一行。", databaseFile())
+        Inform(this, Q(plugins::refusal::RefusedForPermission(databaseFile(), 0)
+                           ? plugins::refusal::PermissionMessage("没有删除这一行。", databaseFile())
                            : std::string("没有删除这一行：数据库不能写入。")));
         saveAndReport();
         reload(store::kRainListOrderedQuery, current.row() + 1, kPathColumn);

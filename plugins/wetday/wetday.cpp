@@ -3,9 +3,10 @@
 // makes the window afresh; the library keeps nothing between calls.
 
 #include "platform/widgets/qt_translations.h"
+#include "plugins/plugin_exports.h"
 #include "plugins/wetday/rain_music_window.h"
 
-extern "C" __attribute__((visibility("default"))) void wetday() {
+void wetday() {
     platform::widgets::LoadQtChineseTexts();  // also when the host did not load them
     chimeplan::RainMusicWindow window;
     window.exec();

@@ -29,7 +29,7 @@
 
 namespace {
 
-using chimeplan::Refusal;
+using plugins::about::Refusal;
 
 std::string Gbk(const std::string& utf8) {
     const auto gbk = platform::Utf8ToGbk(utf8);
@@ -76,7 +76,7 @@ TEST(SeasonNames, AreCheckedBeforeTheyJoinTheList) {
     };
     for (const auto& c : cases) {
         const Refusal refusal =
-            chimeplan::SeasonNameProblem(chimeplan::TrimSeasonName(c.typed), list);
+            plugins::about::SeasonNameProblem(plugins::about::TrimSeasonName(c.typed), list);
         if (!c.refusedFor) {
             EXPECT_FALSE(refusal.has_value()) << c.typed << ": " << *refusal;
             continue;
@@ -84,7 +84,7 @@ TEST(SeasonNames, AreCheckedBeforeTheyJoinTheList) {
         ASSERT_TRUE(refusal.has_value()) << c.typed;
         EXPECT_NE(refusal->find(c.refusedFor), std::string::npos) << c.typed << ": " << *refusal;
     }
-    EXPECT_EQ(chimeplan::TrimSeasonName("\u3000 夏 考 \t"), "夏 考");
+    EXPECT_EQ(plugins::about::TrimSeasonName("\u3000 夏 考 \t"), "夏 考");
 }
 
 TEST(SeasonNames, ListIsSplitAtEveryHash) {
@@ -99,13 +99,13 @@ TEST(SeasonNames, ListIsSplitAtEveryHash) {
         {"夏 令#冬令 ", {"夏 令", "冬令 "}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(chimeplan::SplitSeasonList(c.joined), c.names) << c.joined;
-    EXPECT_EQ(chimeplan::JoinSeasonList({"夏令", "冬令", "夏考1"}), "夏令#冬令#夏考1");
+        EXPECT_EQ(plugins::about::SplitSeasonList(c.joined), c.names) << c.joined;
+    EXPECT_EQ(plugins::about::JoinSeasonList({"夏令", "冬令", "夏考1"}), "夏令#冬令#夏考1");
 }
 
 TEST(SeasonNames, FirstNameMakesTheKey) {
     testing_support::TempRunDirectory run;
-    chimeplan::SeasonListSettings seasons;
+    plugins::about::SeasonListSettings seasons;
     seasons.load();
     EXPECT_TRUE(seasons.names().empty());
     EXPECT_FALSE(seasons.add(" 夏令 ").has_value());
@@ -118,8 +118,8 @@ TEST(CreditLine, ReadsBackExactlyAsWritten) {
     // Blanks at the ends and outer quotes would be dropped by the reader; they are kept.
     for (const char* line : {"育才中学 校园广播", "\"实验小学\"", "'实验小学'", "  两端有空格  ",
                              "a;b#c=d", "\"", ""}) {
-        EXPECT_FALSE(chimeplan::WriteCreditLine(line).has_value()) << line;
-        EXPECT_EQ(chimeplan::ReadCreditLine(), line);
+        EXPECT_FALSE(plugins::about::WriteCreditLine(line).has_value()) << line;
+        EXPECT_EQ(plugins::about::ReadCreditLine(), line);
     }
     EXPECT_EQ(run.readFile("setup/pz.ini"), SettingsFile(kSeasons, ""));
 
@@ -128,7 +128,7 @@ TEST(CreditLine, ReadsBackExactlyAsWritten) {
         const char* refusedFor;
     } refused[] = {{"育才中学🎵", "GBK"}, {"第一行\n第二行", "一行"}};
     for (const auto& c : refused) {
-        const Refusal refusal = chimeplan::WriteCreditLine(c.line);
+        const Refusal refusal = plugins::about::WriteCreditLine(c.line);
         ASSERT_TRUE(refusal.has_value()) << c.line;
         EXPECT_NE(refusal->find(c.refusedFor), std::string::npos) << *refusal;
         EXPECT_EQ(run.readFile("setup/pz.ini"), SettingsFile(kSeasons, ""));
@@ -305,7 +305,7 @@ TEST_F(AboutBox, EachChangeOfTheSeasonListIsWrittenAtOnce) {
         for (const auto& step : steps) {
             step.act(w);
             EXPECT_EQ(file(), SettingsFile(step.written, kCredit, step.current)) << step.what;
-            EXPECT_EQ(listed(w), chimeplan::SplitSeasonList(step.written)) << step.what;
+            EXPECT_EQ(listed(w), plugins::about::SplitSeasonList(step.written)) << step.what;
         }
         // The moved one stays chosen, ready for the next move.
         select(w, 1);

@@ -40,7 +40,7 @@ TEST(SeasonList, SplitsAtEveryHash) {
         {"夏令", {"夏令"}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(seasondialog::SplitSeasonList(c.value), c.seasons) << '"' << c.value << '"';
+        EXPECT_EQ(plugins::seasondialog::SplitSeasonList(c.value), c.seasons) << '"' << c.value << '"';
 }
 
 class SeasonWindows : public season_testing::SeasonPlugins {};

@@ -1,6 +1,7 @@
 // The countdown library, loaded from the built run directory the way the program loads it.
 
 #include "platform/native_library.h"
+#include "plugins/plugin_exports.h"
 #include "tests/support/temp_run_directory.h"
 
 #include <elf.h>
@@ -55,7 +56,7 @@ std::set<std::string> DefinedDynamicSymbols(const std::string& path) {
     return names;
 }
 
-using TickdownFn = const char* (*)(std::int32_t, std::int32_t);
+using TickdownFn = decltype(&dll_tickdown);
 
 class TickdownLibrary : public ::testing::Test {
 protected:
