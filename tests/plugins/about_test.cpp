@@ -214,12 +214,13 @@ TEST_F(AboutBox, ShowsTheProgramItsVersionAndTheCreditLine) {
     EXPECT_EQ(file(), SettingsFile(kSeasons, kCredit));
 }
 
-TEST_F(AboutBox, EveryTextShowsInFullOnBothPages) {
+TEST_F(AboutBox, EveryControlLiesInsideAndEveryTextShowsInFullOnBothPages) {
     inWindow([&](QDialog& w) {
         auto* tabs = find<QTabWidget>(w, "选项卡1");
         for (int page = 0; page < tabs->count(); ++page) {
             tabs->setCurrentIndex(page);
             SCOPED_TRACE(tabs->tabText(page).toStdString());
+            testing_support::ExpectControlsInsideWindow(&w);
             testing_support::ExpectTextsShowInFull(&w);
         }
     });

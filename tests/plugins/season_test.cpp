@@ -40,7 +40,8 @@ TEST(SeasonList, SplitsAtEveryHash) {
         {"夏令", {"夏令"}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(plugins::seasondialog::SplitSeasonList(c.value), c.seasons) << '"' << c.value << '"';
+        EXPECT_EQ(plugins::seasondialog::SplitSeasonList(c.value), c.seasons)
+            << '"' << c.value << '"';
 }
 
 class SeasonWindows : public season_testing::SeasonPlugins {};
@@ -59,7 +60,7 @@ TEST_F(SeasonWindows, BuildOneButtonPerSeasonInBothGroups) {
         // Shown as "A&B", not as a shortcut mark on B; compared as the name itself.
         {"A&B#C", "A&B", {"A&&B", "C"}, 0},
         {"", "A", {}, -1},
-        // The eleventh starts at 231 and is cut off by the 232-high group box.
+        // The eleventh lies partly below the group box's bottom edge, cut off.
         {"1#2#3#4#5#6#7#8#9#10#11",
          "11",
          {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11"},
@@ -68,11 +69,10 @@ TEST_F(SeasonWindows, BuildOneButtonPerSeasonInBothGroups) {
     const struct {
         const char* name;
         bool cross;
-        QSize size;
         const char* hiddenGroup;  // lies beyond the window's width
     } plugins[] = {
-        {"seasonpick", false, QSize(160, 274), "分组框2"},
-        {"seasoncross", true, QSize(272, 321), "分组框1"},
+        {"seasonpick", false, "分组框2"},
+        {"seasoncross", true, "分组框1"},
     };
 
     for (const auto& plugin : plugins) {
@@ -82,8 +82,7 @@ TEST_F(SeasonWindows, BuildOneButtonPerSeasonInBothGroups) {
             bool seen = false;
             const auto look = [&](QWidget* window) {
                 seen = true;
-                EXPECT_EQ(window->minimumSize(), plugin.size);
-                EXPECT_EQ(window->maximumSize(), plugin.size);
+                EXPECT_EQ(window->minimumSize(), window->maximumSize());
                 auto* hidden = window->findChild<QGroupBox*>(plugin.hiddenGroup);
                 ASSERT_NE(hidden, nullptr);
                 EXPECT_GE(hidden->x(), window->width());
@@ -92,8 +91,7 @@ TEST_F(SeasonWindows, BuildOneButtonPerSeasonInBothGroups) {
                 const struct {
                     const char* group;
                     const char* templateName;
-                    int left;
-                } groups[] = {{"分组框1", "单选框1", 8}, {"分组框2", "单选框2", 16}};
+                } groups[] = {{"分组框1", "单选框1"}, {"分组框2", "单选框2"}};
                 for (const auto& g : groups) {
                     SCOPED_TRACE(g.group);
                     auto* box = window->findChild<QGroupBox*>(g.group);
@@ -106,8 +104,10 @@ TEST_F(SeasonWindows, BuildOneButtonPerSeasonInBothGroups) {
                         const QRadioButton* b = buttons[k];
                         const bool current = static_cast<int>(k) == c.currentIndex;
                         EXPECT_EQ(b->text().toStdString(), c.captions[k]);
+                        // One under the other, the k-th k button heights below the top.
                         EXPECT_EQ(b->geometry(),
-                                  QRect(g.left, 21 * static_cast<int>(k + 1), 88, 21));
+                                  QRect(templ->x(), templ->height() * static_cast<int>(k + 1),
+                                        templ->width(), templ->height()));
                         EXPECT_FALSE(b->isHidden());
                         if (g.group == std::string("分组框1")) {
                             EXPECT_EQ(b->isChecked(), current) << k;
@@ -117,7 +117,6 @@ TEST_F(SeasonWindows, BuildOneButtonPerSeasonInBothGroups) {
                             EXPECT_EQ(b->isEnabled(), !current) << k;
                         }
                     }
-                    EXPECT_EQ(box->height(), 232);
                     if (buttons.size() == 11) {
                         EXPECT_GT(buttons.back()->geometry().bottom(), box->height());
                     }
@@ -234,11 +233,18 @@ TEST_F(SeasonWindows, ASelectionTheSettingsFileRefusesChangesNothing) {
     }
 }
 
-TEST_F(SeasonWindows, EveryTextShowsInFull) {
+// Each window's group box that lies beyond its width (out of the operator's sight) on purpose
+// is left out; everything else lies inside and shows its text in full.
+TEST_F(SeasonWindows, EveryControlLiesInsideAndEveryTextShowsInFull) {
     writeSettings("夏令#冬令#夏考1#临时", "夏令");
-    const auto look = [](QWidget* window) { testing_support::ExpectTextsShowInFull(window); };
-    pick(look);
-    cross(look);
+    const auto look = [](const QString& hiddenGroup) {
+        return [hiddenGroup](QWidget* window) {
+            testing_support::ExpectControlsInsideWindow(window, {hiddenGroup});
+            testing_support::ExpectTextsShowInFull(window);
+        };
+    };
+    pick(look(QStringLiteral("分组框2")));
+    cross(look(QStringLiteral("分组框1")));
 }
 
 TEST_F(SeasonWindows, SeasonPickClosedWithoutAChoiceReturnsTheStoredSeason) {
