@@ -4,7 +4,6 @@
 #include "quickcue/message_box.h"
 #include "quickcue/song_library.h"
 
-#include <QLineEdit>
 #include <QPushButton>
 
 namespace quickcue {
@@ -12,8 +11,7 @@ namespace quickcue {
 AddSongWindow::AddSongWindow(PlayerDatabase& db, const PlayerFiles& files, QWidget* parent)
     : SongWindow({"AddSongWindow", "添加歌曲", 448, 379, 361, "按钮_确定添加", "确定添加"}, db,
                  files, parent) {
-    按钮_确定添加 = confirmButton_;
-    connect(按钮_确定添加, &QPushButton::clicked, this, [this] { addClip(); });
+    connect(confirmButton(), &QPushButton::clicked, this, [this] { addClip(); });
 }
 
 void AddSongWindow::run() {
@@ -22,8 +20,8 @@ void AddSongWindow::run() {
 
 void AddSongWindow::addClip() {
     if (refuseMissingInput()) return;
-    const AddOutcome outcome = AddClip(db_, files_, 编辑框_全称->text().toStdString(),
-                                       callName().toStdString(), 编辑框_简称->text().toStdString());
+    const AddOutcome outcome = AddClip(db_, files_, fullName().toStdString(),
+                                       callName().toStdString(), shortName().toStdString());
     switch (outcome.result) {
         case AddResult::kBadFileName:
             Inform(QString::fromUtf8(messages::kBadFileName));

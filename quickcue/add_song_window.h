@@ -17,8 +17,6 @@ public:
     // choice is cancelled.
     void run();
 
-    QPushButton* 按钮_确定添加 = nullptr;
-
 private:
     void addClip();
 };

@@ -22,9 +22,6 @@ public:
     // A clip was changed (the window then closed itself).
     bool changed() const { return changed_; }
 
-    QPushButton* 按钮_确定修改 = nullptr;
-    QTreeWidget* 超级列表框1 = nullptr;
-
 private:
     void fillList();
     void takeOver(const QTreeWidgetItem* item);
@@ -32,6 +29,7 @@ private:
 
     std::int64_t selectedRecord_ = 0;
     bool changed_ = false;
+    QTreeWidget* clipList_ = nullptr;  // 超级列表框1: every clip of 表1
 };
 
 }  // namespace quickcue

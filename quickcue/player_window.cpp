@@ -80,63 +80,67 @@ void PlayerWindow::createControls() {
     font.setPixelSize(12);
     setFont(font);
 
-    标签_进度百分数 =
+    progressLabel_ =
         Place(this, new QLabel(QStringLiteral("进度")), "标签_进度百分数", 8, 8, 40, 24);
-    标签_进度百分数->setTextFormat(Qt::PlainText);
-    滑块条1 = Place(this, new QSlider(Qt::Horizontal), "滑块条1", 32, 8, 392, 26);
-    滑块条1->setRange(0, 100);
-    滑块条1->setValue(0);
-    滑块条1->setSingleStep(1);
-    滑块条1->setPageStep(5);
-    滑块条1->setTickPosition(QSlider::TicksBelow);
-    滑块条1->setTickInterval(1);
+    progressLabel_->setTextFormat(Qt::PlainText);
+    progressSlider_ = Place(this, new QSlider(Qt::Horizontal), "滑块条1", 32, 8, 392, 26);
+    progressSlider_->setRange(0, 100);
+    progressSlider_->setValue(0);
+    progressSlider_->setSingleStep(1);
+    progressSlider_->setPageStep(5);
+    progressSlider_->setTickPosition(QSlider::TicksBelow);
+    progressSlider_->setTickInterval(1);
     // The slider reaches under the label; the percentage stays readable above it, and a press
     // there still reaches the slider (at 0 % its thumb lies under the label).
-    标签_进度百分数->raise();
-    标签_进度百分数->setAttribute(Qt::WA_TransparentForMouseEvents);
+    progressLabel_->raise();
+    progressLabel_->setAttribute(Qt::WA_TransparentForMouseEvents);
 
-    按钮_暂停播放 = Button(this, "按钮_暂停播放", QStringLiteral("暂停播放"), 432, 8);
-    按钮_继续播放 = Button(this, "按钮_继续播放", QStringLiteral("继续播放"), 496, 8);
-    按钮_停止播放 = Button(this, "按钮_停止播放", QStringLiteral("停止播放"), 560, 8);
-    按钮_添加歌曲 = Button(this, "按钮_添加歌曲", QStringLiteral("添加歌曲"), 640, 8);
-    按钮_修改歌曲 = Button(this, "按钮_修改歌曲", QStringLiteral("修改歌曲"), 704, 8);
+    QPushButton* pauseButton = Button(this, "按钮_暂停播放", QStringLiteral("暂停播放"), 432, 8);
+    QPushButton* resumeButton = Button(this, "按钮_继续播放", QStringLiteral("继续播放"), 496, 8);
+    QPushButton* stopButton = Button(this, "按钮_停止播放", QStringLiteral("停止播放"), 560, 8);
+    QPushButton* addSongsButton = Button(this, "按钮_添加歌曲", QStringLiteral("添加歌曲"), 640, 8);
+    QPushButton* editSongsButton =
+        Button(this, "按钮_修改歌曲", QStringLiteral("修改歌曲"), 704, 8);
 
     // 100 wide rather than 92: the text needs 96 pixels in the 12-pixel font.
-    标签1 = Place(this, new QLabel(QStringLiteral("现在播放音频是：")), "标签1", 40, 35, 100, 16);
-    标签1->setTextFormat(Qt::PlainText);
-    标签_播放曲目提示 = Place(this, new QLabel(QStringLiteral("播放的曲目")), "标签_播放曲目提示",
-                              142, 34, 288, 16);
-    标签_播放曲目提示->setTextFormat(Qt::PlainText);
-    按钮1 = Place(this, new QPushButton, "按钮1", kTemplateButton.left, kTemplateButton.top,
-                  kTemplateButton.width, kTemplateButton.height);
+    QLabel* caption =
+        Place(this, new QLabel(QStringLiteral("现在播放音频是：")), "标签1", 40, 35, 100, 16);
+    caption->setTextFormat(Qt::PlainText);
+    playingName_ = Place(this, new QLabel(QStringLiteral("播放的曲目")), "标签_播放曲目提示", 142,
+                         34, 288, 16);
+    playingName_->setTextFormat(Qt::PlainText);
+    clipTemplate_ = Place(this, new QPushButton, "按钮1", kTemplateButton.left, kTemplateButton.top,
+                          kTemplateButton.width, kTemplateButton.height);
 
     // Only the operator's own moves restart the clip: arrows, page steps, the ends and every
     // position of a drag. Positions set by a progress report or by the stop button come through
     // setValue and raise no action.
-    connect(滑块条1, &QAbstractSlider::actionTriggered, this, [this](int action) {
-        if (action != QAbstractSlider::SliderNoAction) playFromSlider(滑块条1->sliderPosition());
+    connect(progressSlider_, &QAbstractSlider::actionTriggered, this, [this](int action) {
+        if (action != QAbstractSlider::SliderNoAction)
+            playFromSlider(progressSlider_->sliderPosition());
     });
-    connect(按钮_暂停播放, &QPushButton::clicked, this, [this] { program_.player().pause(); });
-    connect(按钮_继续播放, &QPushButton::clicked, this, [this] { program_.player().resume(); });
-    connect(按钮_停止播放, &QPushButton::clicked, this, [this] { stop(); });
-    connect(按钮_添加歌曲, &QPushButton::clicked, this, [this] { addSongs(); });
-    connect(按钮_修改歌曲, &QPushButton::clicked, this, [this] { editSongs(); });
+    connect(pauseButton, &QPushButton::clicked, this, [this] { program_.player().pause(); });
+    connect(resumeButton, &QPushButton::clicked, this, [this] { program_.player().resume(); });
+    connect(stopButton, &QPushButton::clicked, this, [this] { stop(); });
+    connect(addSongsButton, &QPushButton::clicked, this, [this] { addSongs(); });
+    connect(editSongsButton, &QPushButton::clicked, this, [this] { editSongs(); });
 }
 
 void PlayerWindow::loadClips() {
-    滑块条1->setEnabled(false);
-    按钮1->hide();
-    外部数据库1.open(program_.files().database());
+    progressSlider_->setEnabled(false);
+    clipTemplate_->hide();
+    database_.open(program_.files().database());
 
-    const std::vector<ClipRow> rows = 外部数据库1.clips();
+    const std::vector<ClipRow> rows = database_.clips();
     const int shown = std::min<int>(static_cast<int>(rows.size()), kClipSlots);
     rowsNotShown_ = static_cast<int>(rows.size()) - shown;
-    const Rect templatePlace{按钮1->x(), 按钮1->y(), 按钮1->width(), 按钮1->height()};
+    const Rect templatePlace{clipTemplate_->x(), clipTemplate_->y(), clipTemplate_->width(),
+                             clipTemplate_->height()};
     for (int k = 1; k <= shown; ++k) {
         const ClipRow& row = rows[static_cast<std::size_t>(k - 1)];
         auto* button = new QPushButton(this);
-        button->setFont(按钮1->font());
-        button->setFocusPolicy(按钮1->focusPolicy());
+        button->setFont(clipTemplate_->font());
+        button->setFocusPolicy(clipTemplate_->focusPolicy());
         button->setProperty(kTagProperty, QString::fromStdString(row.fileName));
         button->setText(CaptionText(QString::fromStdString(row.shortName)));
         const Rect place = ClipButtonPlace(k, templatePlace);
@@ -156,10 +160,10 @@ QString PlayerWindow::clipTag(const QPushButton* button) {
 void PlayerWindow::startClip(QPushButton* button) {
     currentClip_ = button;
     program_.player().stop();
-    滑块条1->setEnabled(true);
-    滑块条1->setValue(0);
-    标签_播放曲目提示->setText(clipTag(button));
-    playFromSlider(滑块条1->value());
+    progressSlider_->setEnabled(true);
+    progressSlider_->setValue(0);
+    playingName_->setText(clipTag(button));
+    playFromSlider(progressSlider_->value());
 }
 
 void PlayerWindow::playFromSlider(int position) {
@@ -172,18 +176,18 @@ void PlayerWindow::playFromSlider(int position) {
 }
 
 void PlayerWindow::showProgress(int percent) {
-    标签_进度百分数->setText(QString::number(percent) + QStringLiteral(" %"));
-    滑块条1->setValue(percent);
+    progressLabel_->setText(QString::number(percent) + QStringLiteral(" %"));
+    progressSlider_->setValue(percent);
 }
 
 void PlayerWindow::stop() {
     program_.player().stop();
-    滑块条1->setValue(0);
+    progressSlider_->setValue(0);
 }
 
 void PlayerWindow::addSongs() {
     // No owner: the window stands on its own, modal to the whole program.
-    AddSongWindow window(外部数据库1, program_.files());
+    AddSongWindow window(database_, program_.files());
     window.setWindowModality(Qt::ApplicationModal);
     window.run();
 }
@@ -191,7 +195,7 @@ void PlayerWindow::addSongs() {
 void PlayerWindow::editSongs() {
     bool changed = false;
     {
-        EditSongWindow window(外部数据库1, program_.files(), this);
+        EditSongWindow window(database_, program_.files(), this);
         window.exec();
         changed = window.changed();
     }

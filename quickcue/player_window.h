@@ -32,21 +32,6 @@ public:
     // Rows of 表1 beyond the last slot, which have no button.
     int rowsNotShown() const { return rowsNotShown_; }
 
-    // Controls, named as they are known everywhere (also their objectName).
-    QLabel* 标签_进度百分数 = nullptr;
-    QSlider* 滑块条1 = nullptr;
-    QPushButton* 按钮_暂停播放 = nullptr;
-    QPushButton* 按钮_继续播放 = nullptr;
-    QPushButton* 按钮_停止播放 = nullptr;
-    QPushButton* 按钮_添加歌曲 = nullptr;
-    QPushButton* 按钮_修改歌曲 = nullptr;
-    QLabel* 标签1 = nullptr;
-    QLabel* 标签_播放曲目提示 = nullptr;
-    QPushButton* 按钮1 = nullptr;  // the hidden template of the clip buttons
-
-    // The player database, open while the window lives; the song library windows use it too.
-    PlayerDatabase 外部数据库1;
-
 private:
     void createControls();
     void loadClips();
@@ -58,6 +43,14 @@ private:
     void editSongs();
 
     PlayerProgram& program_;
+    // The player database, open while the window lives; the song library windows use it too.
+    PlayerDatabase database_;
+
+    // Every control keeps its objectName (滑块条1, 按钮1, ...), by which the tests find it.
+    QLabel* progressLabel_ = nullptr;    // 标签_进度百分数: the percentage played
+    QSlider* progressSlider_ = nullptr;  // 滑块条1
+    QLabel* playingName_ = nullptr;      // 标签_播放曲目提示: the file of the clip playing
+    QPushButton* clipTemplate_ = nullptr;  // 按钮1: the hidden template of the clip buttons
     std::vector<QPushButton*> clipButtons_;
     QPushButton* currentClip_ = nullptr;
     int rowsNotShown_ = 0;

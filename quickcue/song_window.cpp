@@ -89,62 +89,77 @@ SongWindow::SongWindow(const Shape& shape, PlayerDatabase& db, const PlayerFiles
     font.setPixelSize(12);
     setFont(font);
 
-    标签1 = Label(this, "标签1", QStringLiteral("简称："), 8, 24, 40, 24);
-    编辑框_简称 = Place(this, new QLineEdit, "编辑框_简称", 51, 24, 83, 20);
-    标签3 = Label(this, "标签3", QStringLiteral("说明：简称 最多四个汉字或是8个字符"), 144, 24, 208,
-                  24);
-    标签2 = Label(this, "标签2", QStringLiteral("全称："), 8, 64, 40, 24);
-    编辑框_全称 = Place(this, new QLineEdit, "编辑框_全称", 51, 64, shape.fullNameWidth, 20);
-    标签4 = Label(this, "标签4", QStringLiteral("调用名称："), 8, 96, 66, 24);
-    标签_调用时的名称 = Label(this, "标签_调用时的名称", {}, 74, 96, shape.callNameWidth, 24);
-    按钮_重新选择音乐 = Place(this, new QPushButton(QStringLiteral("重新选择音乐")),
-                              "按钮_重新选择音乐", 48, 152, 80, 32);
+    Label(this, "标签1", QStringLiteral("简称："), 8, 24, 40, 24);
+    shortNameEdit_ = Place(this, new QLineEdit, "编辑框_简称", 51, 24, 83, 20);
+    Label(this, "标签3", QStringLiteral("说明：简称 最多四个汉字或是8个字符"), 144, 24, 208, 24);
+    Label(this, "标签2", QStringLiteral("全称："), 8, 64, 40, 24);
+    fullNameEdit_ = Place(this, new QLineEdit, "编辑框_全称", 51, 64, shape.fullNameWidth, 20);
+    Label(this, "标签4", QStringLiteral("调用名称："), 8, 96, 66, 24);
+    callNameLabel_ = Label(this, "标签_调用时的名称", {}, 74, 96, shape.callNameWidth, 24);
+    auto* chooseAgainButton = Place(this, new QPushButton(QStringLiteral("重新选择音乐")),
+                                    "按钮_重新选择音乐", 48, 152, 80, 32);
     confirmButton_ = Place(this, new QPushButton(QString::fromUtf8(shape.confirmCaption)),
                            shape.confirmName, 152, 152, 80, 32);
-    按钮_销毁 = Place(this, new QPushButton(QStringLiteral("关闭")), "按钮_销毁", 256, 152, 80, 32);
+    auto* closeButton =
+        Place(this, new QPushButton(QStringLiteral("关闭")), "按钮_销毁", 256, 152, 80, 32);
     // Enter in a box must not press a button behind the operator's back.
-    for (QPushButton* button : {按钮_重新选择音乐, confirmButton_, 按钮_销毁}) {
+    for (QPushButton* button : {chooseAgainButton, confirmButton_, closeButton}) {
         button->setAutoDefault(false);
         button->setDefault(false);
     }
 
-    LimitShortName(编辑框_简称);
-    connect(编辑框_全称, &QLineEdit::textChanged, this, [this](const QString& text) {
-        标签_调用时的名称->setText(QString::fromStdString(FileNamePart(text.toStdString())));
+    LimitShortName(shortNameEdit_);
+    connect(fullNameEdit_, &QLineEdit::textChanged, this, [this](const QString& text) {
+        callNameLabel_->setText(QString::fromStdString(FileNamePart(text.toStdString())));
     });
-    connect(按钮_重新选择音乐, &QPushButton::clicked, this, [this] { chooseMusic(); });
-    connect(按钮_销毁, &QPushButton::clicked, this, [this] { close(); });
+    connect(chooseAgainButton, &QPushButton::clicked, this, [this] { chooseMusic(); });
+    connect(closeButton, &QPushButton::clicked, this, [this] { close(); });
 }
 
 bool SongWindow::chooseMusic() {
-    const QString fileName = 通用对话框1.show(this);
-    编辑框_全称->setText(fileName);
-    标签_调用时的名称->setText(QString::fromStdString(FileNamePart(fileName.toStdString())));
+    const QString fileName = musicDialog_.show(this);
+    fullNameEdit_->setText(fileName);
+    callNameLabel_->setText(QString::fromStdString(FileNamePart(fileName.toStdString())));
     if (fileName.isEmpty()) {
         close();
         return false;
     }
-    编辑框_简称->setFocus();
+    shortNameEdit_->setFocus();
     return true;
 }
 
 QString SongWindow::callName() const {
-    return 标签_调用时的名称->text();
+    return callNameLabel_->text();
+}
+
+QString SongWindow::fullName() const {
+    return fullNameEdit_->text();
+}
+
+QString SongWindow::shortName() const {
+    return shortNameEdit_->text();
+}
+
+void SongWindow::showTexts(const QString& fullName, const QString& shortName,
+                           const QString& callName) {
+    fullNameEdit_->setText(fullName);
+    shortNameEdit_->setText(shortName);
+    callNameLabel_->setText(callName);
 }
 
 bool SongWindow::refuseMissingInput() {
-    if (!InputMissing(编辑框_全称->text().toStdString(), 编辑框_简称->text().toStdString()))
+    if (!InputMissing(fullNameEdit_->text().toStdString(), shortNameEdit_->text().toStdString()))
         return false;
-    编辑框_简称->clear();
+    shortNameEdit_->clear();
     Inform(QString::fromUtf8(messages::kMissingInput));
-    编辑框_简称->setFocus();
+    shortNameEdit_->setFocus();
     return true;
 }
 
 void SongWindow::clearTexts() {
-    编辑框_全称->clear();
-    编辑框_简称->clear();
-    标签_调用时的名称->clear();
+    fullNameEdit_->clear();
+    shortNameEdit_->clear();
+    callNameLabel_->clear();
 }
 
 }  // namespace quickcue

@@ -47,18 +47,6 @@ public:
 
     QString callName() const;
 
-    // Controls, named as they are known everywhere (also their objectName).
-    QLabel* 标签1 = nullptr;
-    QLineEdit* 编辑框_简称 = nullptr;
-    QLabel* 标签3 = nullptr;
-    QLabel* 标签2 = nullptr;
-    QLineEdit* 编辑框_全称 = nullptr;
-    QLabel* 标签4 = nullptr;
-    QLabel* 标签_调用时的名称 = nullptr;
-    QPushButton* 按钮_重新选择音乐 = nullptr;
-    QPushButton* 按钮_销毁 = nullptr;
-    Mp3FileDialog 通用对话框1;
-
 protected:
     struct Shape {
         const char* objectName;
@@ -71,6 +59,15 @@ protected:
     };
     SongWindow(const Shape& shape, PlayerDatabase& db, const PlayerFiles& files, QWidget* parent);
 
+    // 按钮_确定添加 or 按钮_确定修改: what it does is the derived window's.
+    QPushButton* confirmButton() const { return confirmButton_; }
+
+    // The texts of the full name box (the music file) and the short name box.
+    QString fullName() const;
+    QString shortName() const;
+    // Shows a clip's full name, short name and call name in their boxes.
+    void showTexts(const QString& fullName, const QString& shortName, const QString& callName);
+
     // The missing-input test of the confirm buttons: when input is missing, empties the short
     // name, tells the operator, puts the focus there and returns true.
     bool refuseMissingInput();
@@ -78,9 +75,17 @@ protected:
     // Empties the full name, the short name and the call name.
     void clearTexts();
 
-    QPushButton* confirmButton_ = nullptr;  // 按钮_确定添加 or 按钮_确定修改
     PlayerDatabase& db_;
     const PlayerFiles& files_;
+
+private:
+    Mp3FileDialog musicDialog_;  // 通用对话框1
+
+    // Every control keeps its objectName (编辑框_简称, 按钮_销毁, ...), by which the tests find it.
+    QLineEdit* shortNameEdit_ = nullptr;  // 编辑框_简称
+    QLineEdit* fullNameEdit_ = nullptr;   // 编辑框_全称
+    QLabel* callNameLabel_ = nullptr;     // 标签_调用时的名称
+    QPushButton* confirmButton_ = nullptr;
 };
 
 }  // namespace quickcue

@@ -183,15 +183,19 @@ int main(int argc, char** argv) {
     Write(*window, out, QStringLiteral("quickcue_player"));
     program.player().stop();
 
-    quickcue::AddSongWindow add(window->外部数据库1, program.files(), window);
-    add.编辑框_全称->setText(QStringLiteral("/home/operator/Documents/元旦晚会开场.mp3"));
-    add.编辑框_简称->setText(QStringLiteral("开场"));
+    // The song windows over the player's database, as the player window opens them.
+    quickcue::PlayerDatabase database;
+    database.open(program.files().database());
+    quickcue::AddSongWindow add(database, program.files(), window);
+    add.findChild<QLineEdit*>(QStringLiteral("编辑框_全称"))
+        ->setText(QStringLiteral("/home/operator/Documents/元旦晚会开场.mp3"));
+    add.findChild<QLineEdit*>(QStringLiteral("编辑框_简称"))->setText(QStringLiteral("开场"));
     Save(add, out, QStringLiteral("quickcue_add_song"));
     add.close();
 
-    quickcue::EditSongWindow edit(window->外部数据库1, program.files(), window);
-    if (edit.超级列表框1->topLevelItemCount() > 0)
-        edit.超级列表框1->setCurrentItem(edit.超级列表框1->topLevelItem(0));
+    quickcue::EditSongWindow edit(database, program.files(), window);
+    auto* clips = edit.findChild<QTreeWidget*>(QStringLiteral("超级列表框1"));
+    if (clips->topLevelItemCount() > 0) clips->setCurrentItem(clips->topLevelItem(0));
     Save(edit, out, QStringLiteral("quickcue_edit_song"));
     edit.close();
     return 0;

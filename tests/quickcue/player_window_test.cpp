@@ -27,6 +27,7 @@ using platform::audio::Capture;
 using platform::audio::CapturingOutput;
 using quickcue::PlayerProgram;
 using quickcue::PlayerWindow;
+using quickcue_testing::Control;
 using quickcue_testing::CutTexts;
 using quickcue_testing::ToneBytes;
 using quickcue_testing::TonePath;
@@ -135,11 +136,8 @@ TEST_F(PlayerWindowTest, LaysOutTheFixedControls) {
             EXPECT_EQ(button->text(), QString::fromUtf8(c.text));
         }
     }
-    // Each control is also the member of its name.
-    EXPECT_EQ(w.findChild<QSlider*>(QStringLiteral("滑块条1")), w.滑块条1);
-    EXPECT_EQ(w.findChild<QPushButton*>(QStringLiteral("按钮1")), w.按钮1);
 
-    QSlider& slider = *w.滑块条1;
+    QSlider& slider = *Control<QSlider>(w, "滑块条1");
     EXPECT_EQ(slider.orientation(), Qt::Horizontal);
     EXPECT_EQ(slider.minimum(), 0);
     EXPECT_EQ(slider.maximum(), 100);
@@ -149,11 +147,12 @@ TEST_F(PlayerWindowTest, LaysOutTheFixedControls) {
     EXPECT_EQ(slider.tickPosition(), QSlider::TicksBelow);
     EXPECT_EQ(slider.tickInterval(), 1);
     EXPECT_FALSE(slider.isEnabled());
-    EXPECT_FALSE(w.按钮1->isVisible());
+    EXPECT_FALSE(Control<QPushButton>(w, "按钮1")->isVisible());
     EXPECT_EQ(w.minimumSize(), w.maximumSize());
 
     // The slider and its tick marks end above the labels under it.
-    for (const QLabel* below : {w.标签1, w.标签_播放曲目提示}) {
+    for (const QLabel* below :
+         {Control<QLabel>(w, "标签1"), Control<QLabel>(w, "标签_播放曲目提示")}) {
         SCOPED_TRACE(below->objectName().toStdString());
         EXPECT_FALSE(slider.geometry().intersects(below->geometry()));
     }
@@ -167,12 +166,13 @@ TEST_F(PlayerWindowTest, EveryTextShowsInFullAndAsWritten) {
                     {"c.mp3", "mmmmmmmm"}});
     PlayerWindow& w = open();
     w.clipButtons()[0]->click();
-    EXPECT_EQ(w.标签_播放曲目提示->text(), QStringLiteral("<b>粗</b>&amp;.mp3"));
+    EXPECT_EQ(Control<QLabel>(w, "标签_播放曲目提示")->text(),
+              QStringLiteral("<b>粗</b>&amp;.mp3"));
     for (const QLabel* label : w.findChildren<QLabel*>()) {
         SCOPED_TRACE(label->objectName().toStdString());
         EXPECT_EQ(label->textFormat(), Qt::PlainText);
     }
-    w.标签_进度百分数->setText(QStringLiteral("100 %"));  // the widest report
+    Control<QLabel>(w, "标签_进度百分数")->setText(QStringLiteral("100 %"));  // the widest report
     EXPECT_EQ(CutTexts(w), std::vector<std::string>());
 }
 
@@ -264,15 +264,16 @@ TEST_F(PlayerWindowTest, AClickStopsTheClipPlayingAndStartsTheNewOneFromItsStart
     ASSERT_EQ(buttons.size(), 2u);
 
     buttons[0]->click();
-    EXPECT_TRUE(w.滑块条1->isEnabled());
-    EXPECT_EQ(w.标签_播放曲目提示->text(), QStringLiteral("long.mp3"));
+    EXPECT_TRUE(Control<QSlider>(w, "滑块条1")->isEnabled());
+    EXPECT_EQ(Control<QLabel>(w, "标签_播放曲目提示")->text(), QStringLiteral("long.mp3"));
     ASSERT_TRUE(
         WaitFor([&] { return streamCount() == 1 && !capture->streams()[0].bytes.empty(); }));
-    ASSERT_TRUE(WaitFor([&] { return w.标签_进度百分数->text() == QStringLiteral("0 %"); }));
+    ASSERT_TRUE(WaitFor(
+        [&] { return Control<QLabel>(w, "标签_进度百分数")->text() == QStringLiteral("0 %"); }));
 
     buttons[1]->click();
     EXPECT_EQ(w.currentClip(), buttons[1]);
-    EXPECT_EQ(w.标签_播放曲目提示->text(), QStringLiteral("class.mp3"));
+    EXPECT_EQ(Control<QLabel>(w, "标签_播放曲目提示")->text(), QStringLiteral("class.mp3"));
     EXPECT_TRUE(capture->streams()[0].dropped);
     ASSERT_TRUE(
         WaitFor([&] { return streamCount() == 2 && capture->streams()[1].bytes.size() >= 8820; }));
@@ -289,30 +290,32 @@ TEST_F(PlayerWindowTest, AClickStopsTheClipPlayingAndStartsTheNewOneFromItsStart
     EXPECT_TRUE(std::equal(started.begin(), started.begin() + 8820, whole.begin()));
 
     // Pause, continue and stop act on it.
-    w.按钮_暂停播放->click();
+    Control<QPushButton>(w, "按钮_暂停播放")->click();
     EXPECT_TRUE(program->player().isPaused());
-    w.按钮_继续播放->click();
+    Control<QPushButton>(w, "按钮_继续播放")->click();
     EXPECT_TRUE(program->player().isPlaying());
-    ASSERT_TRUE(WaitFor([&] { return w.滑块条1->value() > 0; }));
-    const QString progress = w.标签_进度百分数->text();
-    w.按钮_停止播放->click();
+    ASSERT_TRUE(WaitFor([&] { return Control<QSlider>(w, "滑块条1")->value() > 0; }));
+    const QString progress = Control<QLabel>(w, "标签_进度百分数")->text();
+    Control<QPushButton>(w, "按钮_停止播放")->click();
     EXPECT_FALSE(program->player().hasClip());
     EXPECT_TRUE(capture->streams()[1].dropped);
-    EXPECT_EQ(w.滑块条1->value(), 0);
+    EXPECT_EQ(Control<QSlider>(w, "滑块条1")->value(), 0);
     QCoreApplication::processEvents();
-    EXPECT_EQ(w.滑块条1->value(), 0);
-    EXPECT_EQ(w.标签_进度百分数->text(), progress);  // the label keeps its last text
+    EXPECT_EQ(Control<QSlider>(w, "滑块条1")->value(), 0);
+    EXPECT_EQ(Control<QLabel>(w, "标签_进度百分数")->text(),
+              progress);  // the label keeps its last text
 }
 
 TEST_F(PlayerWindowTest, TheOperatorsSliderMovesRestartTheClipThere) {
     createDatabase({{"class.mp3", "课"}});
     putInMusic("class", "class.mp3");
     PlayerWindow& w = open();
-    QSlider& slider = *w.滑块条1;
+    QSlider& slider = *Control<QSlider>(w, "滑块条1");
     w.clipButtons()[0]->click();
 
     // Played to the end: the reports took the slider to 100 without restarting anything.
-    ASSERT_TRUE(WaitFor([&] { return w.标签_进度百分数->text() == QStringLiteral("100 %"); }));
+    ASSERT_TRUE(WaitFor(
+        [&] { return Control<QLabel>(w, "标签_进度百分数")->text() == QStringLiteral("100 %"); }));
     EXPECT_EQ(slider.value(), 100);
     ASSERT_EQ(streamCount(), 1u);
     EXPECT_EQ(capture->streams()[0].bytes.size(), ToneBytes(4));
@@ -384,7 +387,7 @@ TEST_F(PlayerWindowTest, TheOperatorsSliderMovesRestartTheClipThere) {
 
     // Stop puts the slider to 0 and plays nothing.
     capture->clear();
-    w.按钮_停止播放->click();
+    Control<QPushButton>(w, "按钮_停止播放")->click();
     EXPECT_EQ(slider.value(), 0);
     QCoreApplication::processEvents();
     EXPECT_TRUE(capture->streams().empty());
@@ -394,18 +397,18 @@ TEST_F(PlayerWindowTest, BeforeTheFirstClipNothingPlays) {
     createDatabase({{"class.mp3", "课"}});
     putInMusic("class", "class.mp3");
     PlayerWindow& w = open();
-    w.按钮_暂停播放->click();
-    w.按钮_继续播放->click();
-    w.按钮_停止播放->click();
-    QTest::keyClick(w.滑块条1, Qt::Key_PageUp);  // disabled: takes no key
+    Control<QPushButton>(w, "按钮_暂停播放")->click();
+    Control<QPushButton>(w, "按钮_继续播放")->click();
+    Control<QPushButton>(w, "按钮_停止播放")->click();
+    QTest::keyClick(Control<QSlider>(w, "滑块条1"), Qt::Key_PageUp);  // disabled: takes no key
     QCoreApplication::processEvents();
 
     EXPECT_FALSE(program->player().hasClip());
     EXPECT_TRUE(capture->streams().empty());
-    EXPECT_FALSE(w.滑块条1->isEnabled());
-    EXPECT_EQ(w.滑块条1->value(), 0);
-    EXPECT_EQ(w.标签_进度百分数->text(), QStringLiteral("进度"));
-    EXPECT_EQ(w.标签_播放曲目提示->text(), QStringLiteral("播放的曲目"));
+    EXPECT_FALSE(Control<QSlider>(w, "滑块条1")->isEnabled());
+    EXPECT_EQ(Control<QSlider>(w, "滑块条1")->value(), 0);
+    EXPECT_EQ(Control<QLabel>(w, "标签_进度百分数")->text(), QStringLiteral("进度"));
+    EXPECT_EQ(Control<QLabel>(w, "标签_播放曲目提示")->text(), QStringLiteral("播放的曲目"));
     EXPECT_EQ(w.currentClip(), nullptr);
 }
 
@@ -417,13 +420,13 @@ TEST_F(PlayerWindowTest, AClipWithoutItsFileShowsItsNameAndPlaysNothing) {
     for (QPushButton* button : w.clipButtons()) {
         SCOPED_TRACE(button->text().toStdString());
         button->click();
-        EXPECT_EQ(w.标签_播放曲目提示->text(), PlayerWindow::clipTag(button));
-        EXPECT_TRUE(w.滑块条1->isEnabled());
-        EXPECT_EQ(w.滑块条1->value(), 0);
+        EXPECT_EQ(Control<QLabel>(w, "标签_播放曲目提示")->text(), PlayerWindow::clipTag(button));
+        EXPECT_TRUE(Control<QSlider>(w, "滑块条1")->isEnabled());
+        EXPECT_EQ(Control<QSlider>(w, "滑块条1")->value(), 0);
         ASSERT_TRUE(WaitFor([&] { return !program->player().isPlaying(); }));
         QCoreApplication::processEvents();
         EXPECT_TRUE(capture->streams().empty());
-        EXPECT_EQ(w.标签_进度百分数->text(), QStringLiteral("进度"));
+        EXPECT_EQ(Control<QLabel>(w, "标签_进度百分数")->text(), QStringLiteral("进度"));
     }
 }
 

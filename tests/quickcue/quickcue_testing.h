@@ -61,6 +61,14 @@ inline bool WaitFor(const std::function<bool()>& condition) {
     return true;
 }
 
+// The control of a window by its objectName; fails the test when there is none.
+template <typename T>
+T* Control(const QWidget& window, const char* name) {
+    auto* control = window.findChild<T*>(QString::fromUtf8(name));
+    EXPECT_NE(control, nullptr) << name;
+    return control;
+}
+
 // The controls of a window whose text does not show in full in its font: a label narrower or
 // lower than its text, or a button whose text is wider than the room inside its frame.
 inline std::vector<std::string> CutTexts(const QWidget& window) {

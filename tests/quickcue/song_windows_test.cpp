@@ -38,6 +38,7 @@ using quickcue::ClipRow;
 using quickcue::EditSongWindow;
 using quickcue::PlayerProgram;
 using quickcue::PlayerWindow;
+using quickcue_testing::Control;
 using quickcue_testing::CutTexts;
 using quickcue_testing::FileBytes;
 using quickcue_testing::ModeOf;
@@ -48,6 +49,12 @@ using testing_support::ModalAnswers;
 void Type(QLineEdit* box, const QString& text) {
     for (const QChar ch : text)
         QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+}
+
+// Chooses the clip of that row (from 0) in EditSongWindow's list, as a click on it does.
+void ChooseClip(const QWidget& window, int row) {
+    auto* list = Control<QTreeWidget>(window, "超级列表框1");
+    list->setCurrentItem(list->topLevelItem(row));
 }
 
 std::vector<std::string> FilesIn(const fs::path& folder) {
@@ -118,7 +125,6 @@ TEST_F(SongWindowTest, LaysOutBothWindows) {
                                      {"标签_调用时的名称", "", {74, 96, 361, 24}},
                                      {"按钮_确定添加", "确定添加", {152, 152, 80, 32}}});
     check(add, "添加歌曲", {442, 222}, controls);
-    EXPECT_EQ(add.findChild<QPushButton*>(QStringLiteral("按钮_确定添加")), add.按钮_确定添加);
 
     EditSongWindow edit(db, files);
     controls = shared;
@@ -126,15 +132,15 @@ TEST_F(SongWindowTest, LaysOutBothWindows) {
                                      {"标签_调用时的名称", "", {74, 96, 295, 24}},
                                      {"按钮_确定修改", "确定修改", {152, 152, 80, 32}}});
     check(edit, "修改歌曲", {726, 222}, controls);
-    EXPECT_EQ(edit.findChild<QTreeWidget*>(QStringLiteral("超级列表框1")), edit.超级列表框1);
 }
 
 TEST_F(SongWindowTest, NamesThatLookLikeMarkupShowAsWritten) {
     library({{"<b>粗</b>&amp;.mp3", "<i>&lt;"}}, {});
     EditSongWindow w(db, files);
     w.show();
-    w.超级列表框1->setCurrentItem(w.超级列表框1->topLevelItem(0));
-    EXPECT_EQ(w.标签_调用时的名称->text(), QStringLiteral("<b>粗</b>&amp;.mp3"));
+    ChooseClip(w, 0);
+    EXPECT_EQ(Control<QLabel>(w, "标签_调用时的名称")->text(),
+              QStringLiteral("<b>粗</b>&amp;.mp3"));
     for (const QLabel* label : w.findChildren<QLabel*>()) {
         SCOPED_TRACE(label->objectName().toStdString());
         EXPECT_EQ(label->textFormat(), Qt::PlainText);
@@ -146,8 +152,8 @@ TEST_F(SongWindowTest, NamesThatLookLikeMarkupShowAsWritten) {
         format = box->textFormat();
         box->button(QMessageBox::Ok)->click();
     });
-    w.超级列表框1->setCurrentItem(nullptr);
-    w.按钮_确定修改->click();
+    Control<QTreeWidget>(w, "超级列表框1")->setCurrentItem(nullptr);
+    Control<QPushButton>(w, "按钮_确定修改")->click();
     EXPECT_EQ(format, Qt::PlainText);
 }
 
@@ -162,11 +168,11 @@ TEST_F(SongWindowTest, CopiedClipsAreGroupWritable) {
 
     AddSongWindow add(db, files);
     add.show();
-    add.编辑框_全称->setText(QString::fromStdString(own));
-    add.编辑框_简称->setText(QStringLiteral("上课"));
+    Control<QLineEdit>(add, "编辑框_全称")->setText(QString::fromStdString(own));
+    Control<QLineEdit>(add, "编辑框_简称")->setText(QStringLiteral("上课"));
     ModalAnswers answers;
     answers.press();
-    add.按钮_确定添加->click();
+    Control<QPushButton>(add, "按钮_确定添加")->click();
     EXPECT_EQ(answers.messages(), QStringList{QStringLiteral("添加成功!")});
     EXPECT_EQ(ModeOf(music("class.mp3")), 0664u);
 
@@ -175,11 +181,11 @@ TEST_F(SongWindowTest, CopiedClipsAreGroupWritable) {
     fs::permissions(rain, fs::perms::owner_read | fs::perms::owner_write);
     EditSongWindow edit(db, files);
     edit.show();
-    edit.超级列表框1->setCurrentItem(edit.超级列表框1->topLevelItem(0));
+    ChooseClip(edit, 0);
     answers.chooseFile(rain);
-    edit.按钮_重新选择音乐->click();
+    Control<QPushButton>(edit, "按钮_重新选择音乐")->click();
     answers.press();
-    edit.按钮_确定修改->click();
+    Control<QPushButton>(edit, "按钮_确定修改")->click();
     EXPECT_EQ(answers.messages().last(), QStringLiteral("修改成功!"));
     EXPECT_EQ(FileBytes(music("bell.mp3")), FileBytes(TonePath("rain1")));
     EXPECT_EQ(ModeOf(music("bell.mp3")), 0664u);
@@ -247,21 +253,25 @@ TEST_F(SongWindowTest, AWriteRefusedForLackOfPermissionSaysWhyAndHowToFixIt) {
             std::unique_ptr<quickcue::SongWindow> w;
             if (c.window == Window::kAdd) {
                 auto add = std::make_unique<AddSongWindow>(outsiders, files);
-                add->编辑框_全称->setText(QString::fromStdString(own));
-                add->编辑框_简称->setText(QStringLiteral("上课"));
+                Control<QLineEdit>(*add, "编辑框_全称")->setText(QString::fromStdString(own));
+                Control<QLineEdit>(*add, "编辑框_简称")->setText(QStringLiteral("上课"));
                 w = std::move(add);
             } else {
                 auto edit = std::make_unique<EditSongWindow>(outsiders, files);
-                if (edit->超级列表框1->topLevelItemCount() == 0) return std::string("no list");
-                edit->超级列表框1->setCurrentItem(edit->超级列表框1->topLevelItem(0));
-                edit->编辑框_简称->setText(QStringLiteral("上课"));
-                if (!databaseRefuses) edit->编辑框_全称->setText(QString::fromStdString(own));
+                if (Control<QTreeWidget>(*edit, "超级列表框1")->topLevelItemCount() == 0)
+                    return std::string("no list");
+                ChooseClip(*edit, 0);
+                Control<QLineEdit>(*edit, "编辑框_简称")->setText(QStringLiteral("上课"));
+                if (!databaseRefuses)
+                    Control<QLineEdit>(*edit, "编辑框_全称")->setText(QString::fromStdString(own));
                 w = std::move(edit);
             }
             w->show();
             answers.press();
-            if (auto* add = qobject_cast<AddSongWindow*>(w.get())) add->按钮_确定添加->click();
-            if (auto* edit = qobject_cast<EditSongWindow*>(w.get())) edit->按钮_确定修改->click();
+            if (auto* add = qobject_cast<AddSongWindow*>(w.get()))
+                Control<QPushButton>(*add, "按钮_确定添加")->click();
+            if (auto* edit = qobject_cast<EditSongWindow*>(w.get()))
+                Control<QPushButton>(*edit, "按钮_确定修改")->click();
             const QString expected =
                 QString::fromUtf8(c.window == Window::kAdd ? quickcue::messages::kAddFailed
                                                            : quickcue::messages::kChangeFailed) +
@@ -333,7 +343,7 @@ TEST_F(SongWindowTest, CancellingTheFirstChoiceClosesTheAddWindow) {
             dialog->reject();
         });
         // Returns once the dialog is cancelled: the add window never stays open.
-        program.window()->按钮_添加歌曲->click();
+        Control<QPushButton>(*program.window(), "按钮_添加歌曲")->click();
         answers.waitUntilAnswered();
 
         EXPECT_EQ(objectName, QStringLiteral("通用对话框1"));
@@ -361,32 +371,32 @@ TEST_F(SongWindowTest, AddKeepsTheFirstFileWhenTheSecondChoiceIsCancelled) {
     answers.chooseFile(bell);
     ASSERT_TRUE(w.chooseMusic());
     w.show();
-    EXPECT_EQ(w.编辑框_全称->text().toStdString(), bell);
-    EXPECT_EQ(w.标签_调用时的名称->text(), QStringLiteral("bell.mp3"));
-    EXPECT_EQ(w.focusWidget(), w.编辑框_简称);
+    EXPECT_EQ(Control<QLineEdit>(w, "编辑框_全称")->text().toStdString(), bell);
+    EXPECT_EQ(Control<QLabel>(w, "标签_调用时的名称")->text(), QStringLiteral("bell.mp3"));
+    EXPECT_EQ(w.focusWidget(), Control<QLineEdit>(w, "编辑框_简称"));
 
     QStringList offered;
     answers.on<QFileDialog>([&](QFileDialog* dialog) {
         offered = dialog->selectedFiles();
         dialog->reject();
     });
-    w.按钮_重新选择音乐->click();
+    Control<QPushButton>(w, "按钮_重新选择音乐")->click();
     EXPECT_TRUE(answers.allAnswered());
     EXPECT_EQ(offered, QStringList{QString::fromStdString(bell)});  // opened at the first file
-    EXPECT_EQ(w.编辑框_全称->text().toStdString(), bell);
-    EXPECT_EQ(w.标签_调用时的名称->text(), QStringLiteral("bell.mp3"));
+    EXPECT_EQ(Control<QLineEdit>(w, "编辑框_全称")->text().toStdString(), bell);
+    EXPECT_EQ(Control<QLabel>(w, "标签_调用时的名称")->text(), QStringLiteral("bell.mp3"));
     EXPECT_TRUE(w.isVisible());
 
-    w.编辑框_简称->setText(QStringLiteral("上课"));
+    Control<QLineEdit>(w, "编辑框_简称")->setText(QStringLiteral("上课"));
     answers.press();
-    w.按钮_确定添加->click();
+    Control<QPushButton>(w, "按钮_确定添加")->click();
     EXPECT_EQ(answers.messages(), QStringList{QStringLiteral("添加成功!")});
     EXPECT_EQ(answers.titles(), QStringList{QStringLiteral("信息：")});
     EXPECT_EQ(storedClips(), (std::vector<ClipRow>{{1, "bell.mp3", "上课"}}));
     EXPECT_EQ(FileBytes(music("bell.mp3")), FileBytes(bell));
-    EXPECT_TRUE(w.编辑框_全称->text().isEmpty());
-    EXPECT_TRUE(w.编辑框_简称->text().isEmpty());
-    EXPECT_TRUE(w.标签_调用时的名称->text().isEmpty());
+    EXPECT_TRUE(Control<QLineEdit>(w, "编辑框_全称")->text().isEmpty());
+    EXPECT_TRUE(Control<QLineEdit>(w, "编辑框_简称")->text().isEmpty());
+    EXPECT_TRUE(Control<QLabel>(w, "标签_调用时的名称")->text().isEmpty());
     EXPECT_TRUE(w.isVisible());  // open for the next clip
 }
 
@@ -402,23 +412,24 @@ TEST_F(SongWindowTest, BlankShortNamesAreRefusedAndBlanksAroundANameKept) {
     for (const Case& c : {Case{"", "上课"}, Case{"x", ""}, Case{"x", "   "}, Case{"x", "　　"},
                           Case{"x", " 　 "}}) {
         SCOPED_TRACE(std::string(c.fullName) + "|" + c.shortName);
-        w.编辑框_全称->setText(*c.fullName ? QString::fromStdString(bell) : QString());
-        w.编辑框_简称->setText(QString::fromUtf8(c.shortName));
-        w.按钮_销毁->setFocus();
+        Control<QLineEdit>(w, "编辑框_全称")
+            ->setText(*c.fullName ? QString::fromStdString(bell) : QString());
+        Control<QLineEdit>(w, "编辑框_简称")->setText(QString::fromUtf8(c.shortName));
+        Control<QPushButton>(w, "按钮_销毁")->setFocus();
         ModalAnswers messages;
         messages.press();
-        w.按钮_确定添加->click();
+        Control<QPushButton>(w, "按钮_确定添加")->click();
         EXPECT_EQ(messages.messages(), QStringList{QStringLiteral("还有内容没填写!")});
-        EXPECT_TRUE(w.编辑框_简称->text().isEmpty());
-        EXPECT_EQ(w.focusWidget(), w.编辑框_简称);
+        EXPECT_TRUE(Control<QLineEdit>(w, "编辑框_简称")->text().isEmpty());
+        EXPECT_EQ(w.focusWidget(), Control<QLineEdit>(w, "编辑框_简称"));
         EXPECT_TRUE(storedClips().empty());
     }
 
-    w.编辑框_全称->setText(QString::fromStdString(bell));
-    w.编辑框_简称->setText(QStringLiteral(" 上课　"));
+    Control<QLineEdit>(w, "编辑框_全称")->setText(QString::fromStdString(bell));
+    Control<QLineEdit>(w, "编辑框_简称")->setText(QStringLiteral(" 上课　"));
     ModalAnswers messages;
     messages.press();
-    w.按钮_确定添加->click();
+    Control<QPushButton>(w, "按钮_确定添加")->click();
     EXPECT_EQ(messages.messages(), QStringList{QStringLiteral("添加成功!")});
     EXPECT_EQ(storedClips(), (std::vector<ClipRow>{{1, "bell.mp3", " 上课　"}}));
 }
@@ -427,7 +438,7 @@ TEST_F(SongWindowTest, ShortNameBoxTakesAtMostEightBytes) {
     library({}, {});
     AddSongWindow w(db, files);
     w.show();
-    QLineEdit* box = w.编辑框_简称;
+    QLineEdit* box = Control<QLineEdit>(w, "编辑框_简称");
     struct Case {
         const char* typed;
         const char* kept;
@@ -465,26 +476,27 @@ TEST_F(SongWindowTest, NamesThatWouldLeaveTheMusicFolderAreNotStored) {
     add.show();
     for (const char* fullName : typed) {
         SCOPED_TRACE(std::string("add ") + fullName);
-        add.编辑框_全称->setText(QString::fromUtf8(fullName));
-        add.编辑框_简称->setText(QStringLiteral("外"));
+        Control<QLineEdit>(add, "编辑框_全称")->setText(QString::fromUtf8(fullName));
+        Control<QLineEdit>(add, "编辑框_简称")->setText(QStringLiteral("外"));
         ModalAnswers messages;
         messages.press();
-        add.按钮_确定添加->click();
+        Control<QPushButton>(add, "按钮_确定添加")->click();
         ASSERT_EQ(messages.messages().size(), 1);
         EXPECT_TRUE(messages.messages()[0].contains(QStringLiteral("不能放进音乐文件夹")));
-        EXPECT_EQ(add.编辑框_全称->text(), QString::fromUtf8(fullName));  // the texts stay
+        EXPECT_EQ(Control<QLineEdit>(add, "编辑框_全称")->text(),
+                  QString::fromUtf8(fullName));  // the texts stay
     }
 
     EditSongWindow edit(db, files);
     edit.show();
     for (const char* fullName : typed) {
         SCOPED_TRACE(std::string("edit ") + fullName);
-        edit.超级列表框1->setCurrentItem(nullptr);
-        edit.超级列表框1->setCurrentItem(edit.超级列表框1->topLevelItem(0));
-        edit.编辑框_全称->setText(QString::fromUtf8(fullName));
+        Control<QTreeWidget>(edit, "超级列表框1")->setCurrentItem(nullptr);
+        ChooseClip(edit, 0);
+        Control<QLineEdit>(edit, "编辑框_全称")->setText(QString::fromUtf8(fullName));
         ModalAnswers messages;
         messages.press();
-        edit.按钮_确定修改->click();
+        Control<QPushButton>(edit, "按钮_确定修改")->click();
         ASSERT_EQ(messages.messages().size(), 1);
         EXPECT_TRUE(messages.messages()[0].contains(QStringLiteral("不能放进音乐文件夹")));
         EXPECT_TRUE(edit.isVisible());
@@ -499,20 +511,20 @@ TEST_F(SongWindowTest, EditWithoutAChosenRowSaysSo) {
     {
         // A row chosen in an earlier opening counts for nothing in the next.
         EditSongWindow earlier(db, files);
-        earlier.超级列表框1->setCurrentItem(earlier.超级列表框1->topLevelItem(1));
+        ChooseClip(earlier, 1);
         EXPECT_EQ(earlier.selectedRecord(), 2);
     }
     EditSongWindow w(db, files);
     w.show();
     // Focusing the list chooses nothing by itself.
-    w.超级列表框1->setFocus(Qt::TabFocusReason);
+    Control<QTreeWidget>(w, "超级列表框1")->setFocus(Qt::TabFocusReason);
     QCoreApplication::processEvents();
-    EXPECT_EQ(w.超级列表框1->currentItem(), nullptr);
+    EXPECT_EQ(Control<QTreeWidget>(w, "超级列表框1")->currentItem(), nullptr);
     EXPECT_EQ(w.selectedRecord(), 0);
 
     ModalAnswers messages;
     messages.press();
-    w.按钮_确定修改->click();
+    Control<QPushButton>(w, "按钮_确定修改")->click();
     EXPECT_EQ(messages.messages(), QStringList{QStringLiteral("你还没有选择要修改的记录.")});
     EXPECT_TRUE(w.isVisible());
     EXPECT_EQ(storedClips(),
@@ -528,7 +540,7 @@ TEST_F(SongWindowTest, ChangingOnlyTheShortNameKeepsTheFileAndRebuildsThePlayer)
 
     ModalAnswers answers;
     answers.on<EditSongWindow>([&](EditSongWindow* w) {
-        QTreeWidget* list = w->超级列表框1;
+        QTreeWidget* list = Control<QTreeWidget>(*w, "超级列表框1");
         EXPECT_EQ(list->geometry(), QRect(376, 8, 344, 208));
         EXPECT_EQ(list->headerItem()->text(1), QStringLiteral("歌曲文件名"));
         EXPECT_EQ(list->columnWidth(0), 30);
@@ -541,14 +553,14 @@ TEST_F(SongWindowTest, ChangingOnlyTheShortNameKeepsTheFileAndRebuildsThePlayer)
 
         list->setCurrentItem(list->topLevelItem(0));
         EXPECT_EQ(w->selectedRecord(), 1);
-        EXPECT_EQ(w->编辑框_全称->text(), QStringLiteral("bell.mp3"));
-        EXPECT_EQ(w->编辑框_简称->text(), QStringLiteral("上课"));
-        EXPECT_EQ(w->标签_调用时的名称->text(), QStringLiteral("bell.mp3"));
-        w->编辑框_简称->setText(QStringLiteral("铃声"));
-        w->按钮_确定修改->click();
+        EXPECT_EQ(Control<QLineEdit>(*w, "编辑框_全称")->text(), QStringLiteral("bell.mp3"));
+        EXPECT_EQ(Control<QLineEdit>(*w, "编辑框_简称")->text(), QStringLiteral("上课"));
+        EXPECT_EQ(Control<QLabel>(*w, "标签_调用时的名称")->text(), QStringLiteral("bell.mp3"));
+        Control<QLineEdit>(*w, "编辑框_简称")->setText(QStringLiteral("铃声"));
+        Control<QPushButton>(*w, "按钮_确定修改")->click();
     });
     answers.press();
-    program.window()->按钮_修改歌曲->click();
+    Control<QPushButton>(*program.window(), "按钮_修改歌曲")->click();
 
     EXPECT_TRUE(answers.allAnswered());
     EXPECT_EQ(answers.messages(), QStringList{QStringLiteral("只修改了按钮名称,没修改音乐文件！")});
@@ -623,13 +635,13 @@ TEST_F(SongWindowTest, ChoosingANewFileReplacesTheOldOneInTheMusicFolder) {
 
         EditSongWindow w(db, files);
         w.show();
-        w.超级列表框1->setCurrentItem(w.超级列表框1->topLevelItem(0));
+        ChooseClip(w, 0);
         ModalAnswers answers;
         answers.chooseFile(chosen);
-        w.按钮_重新选择音乐->click();
-        EXPECT_EQ(w.编辑框_全称->text().toStdString(), chosen);
+        Control<QPushButton>(w, "按钮_重新选择音乐")->click();
+        EXPECT_EQ(Control<QLineEdit>(w, "编辑框_全称")->text().toStdString(), chosen);
         answers.press();
-        w.按钮_确定修改->click();
+        Control<QPushButton>(w, "按钮_确定修改")->click();
 
         EXPECT_EQ(answers.messages(), QStringList{QStringLiteral("修改成功!")});
         EXPECT_TRUE(w.changed());
@@ -649,10 +661,10 @@ TEST_F(SongWindowTest, AFailedChangeSaysSoAndKeepsTheWindow) {
     library({{"bell.mp3", "铃"}}, {{"bell", "bell.mp3"}});
     EditSongWindow w(db, files);
     w.show();
-    w.超级列表框1->setCurrentItem(w.超级列表框1->topLevelItem(0));
+    ChooseClip(w, 0);
     ModalAnswers answers;
     answers.chooseFile(ownFile("class", "class.mp3"));
-    w.按钮_重新选择音乐->click();
+    Control<QPushButton>(w, "按钮_重新选择音乐")->click();
     // Another program removed the row meanwhile.
     sqlite3* other = nullptr;
     ASSERT_EQ(sqlite3_open(files.database().c_str(), &other), SQLITE_OK);
@@ -660,11 +672,11 @@ TEST_F(SongWindowTest, AFailedChangeSaysSoAndKeepsTheWindow) {
     sqlite3_close(other);
 
     answers.press();
-    w.按钮_确定修改->click();
+    Control<QPushButton>(w, "按钮_确定修改")->click();
     EXPECT_EQ(answers.messages(), QStringList{QStringLiteral("修改失败!")});
     EXPECT_TRUE(w.isVisible());
     EXPECT_FALSE(w.changed());
-    EXPECT_EQ(w.标签_调用时的名称->text(), QStringLiteral("class.mp3"));
+    EXPECT_EQ(Control<QLabel>(w, "标签_调用时的名称")->text(), QStringLiteral("class.mp3"));
     EXPECT_EQ(FilesIn(folder() / "music"), std::vector<std::string>{"bell.mp3"});
 }
 
