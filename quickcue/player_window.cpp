@@ -102,12 +102,13 @@ void PlayerWindow::createControls() {
     QPushButton* editSongsButton =
         Button(this, "按钮_修改歌曲", QStringLiteral("修改歌曲"), 704, 8);
 
-    // 100 wide rather than 92: the text needs 96 pixels in the 12-pixel font.
+    // 100 wide rather than 92: the text needs 96 pixels in the 12-pixel font. Both labels are 18
+    // high rather than 16: a line of Chinese characters, drawn in a fallback font, is that tall.
     QLabel* caption =
-        Place(this, new QLabel(QStringLiteral("现在播放音频是：")), "标签1", 40, 35, 100, 16);
+        Place(this, new QLabel(QStringLiteral("现在播放音频是：")), "标签1", 40, 35, 100, 18);
     caption->setTextFormat(Qt::PlainText);
     playingName_ = Place(this, new QLabel(QStringLiteral("播放的曲目")), "标签_播放曲目提示", 142,
-                         34, 288, 16);
+                         34, 288, 18);
     playingName_->setTextFormat(Qt::PlainText);
     clipTemplate_ = Place(this, new QPushButton, "按钮1", kTemplateButton.left, kTemplateButton.top,
                           kTemplateButton.width, kTemplateButton.height);

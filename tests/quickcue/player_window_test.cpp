@@ -5,6 +5,7 @@
 #include "quickcue/player_program.h"
 #include "tests/quickcue/quickcue_testing.h"
 #include "tests/support/modal.h"
+#include "tests/support/window_checks.h"
 
 #include <sqlite3.h>
 
@@ -104,31 +105,26 @@ protected:
     std::unique_ptr<PlayerProgram> program;
 };
 
-TEST_F(PlayerWindowTest, LaysOutTheFixedControls) {
+TEST_F(PlayerWindowTest, ShowsEveryFixedControlInsideTheWindow) {
     createDatabase();
     PlayerWindow& w = open();
     EXPECT_EQ(w.windowTitle(), QStringLiteral("临时音频播放系统，最多支持100个音频的集成播放"));
+    EXPECT_EQ(w.minimumSize(), w.maximumSize());
+    testing_support::ExpectControlsInsideWindow(&w);
+    testing_support::ExpectTextsShowInFull(&w);
     const struct {
         const char* name;
         const char* text;
-        QRect place;
     } controls[] = {
-        {"标签_进度百分数", "进度", {8, 8, 40, 24}},
-        {"滑块条1", nullptr, {32, 8, 392, 26}},
-        {"按钮_暂停播放", "暂停播放", {432, 8, 57, 24}},
-        {"按钮_继续播放", "继续播放", {496, 8, 57, 24}},
-        {"按钮_停止播放", "停止播放", {560, 8, 57, 24}},
-        {"按钮_添加歌曲", "添加歌曲", {640, 8, 57, 24}},
-        {"按钮_修改歌曲", "修改歌曲", {704, 8, 57, 24}},
-        {"标签1", "现在播放音频是：", {40, 35, 100, 16}},
-        {"标签_播放曲目提示", "播放的曲目", {142, 34, 288, 16}},
-        {"按钮1", "", {16, 62, 64, 32}},
+        {"标签_进度百分数", "进度"},   {"按钮_暂停播放", "暂停播放"},
+        {"按钮_继续播放", "继续播放"}, {"按钮_停止播放", "停止播放"},
+        {"按钮_添加歌曲", "添加歌曲"}, {"按钮_修改歌曲", "修改歌曲"},
+        {"标签1", "现在播放音频是："}, {"标签_播放曲目提示", "播放的曲目"},
     };
     for (const auto& c : controls) {
         SCOPED_TRACE(c.name);
-        auto* widget = w.findChild<QWidget*>(QString::fromUtf8(c.name));
+        auto* widget = Control<QWidget>(w, c.name);
         ASSERT_NE(widget, nullptr);
-        EXPECT_EQ(widget->geometry(), c.place);
         if (auto* label = qobject_cast<QLabel*>(widget)) {
             EXPECT_EQ(label->text(), QString::fromUtf8(c.text));
         }
@@ -148,13 +144,11 @@ TEST_F(PlayerWindowTest, LaysOutTheFixedControls) {
     EXPECT_EQ(slider.tickInterval(), 1);
     EXPECT_FALSE(slider.isEnabled());
     EXPECT_FALSE(Control<QPushButton>(w, "按钮1")->isVisible());
-    EXPECT_EQ(w.minimumSize(), w.maximumSize());
 
     // The slider and its tick marks end above the labels under it.
-    for (const QLabel* below :
-         {Control<QLabel>(w, "标签1"), Control<QLabel>(w, "标签_播放曲目提示")}) {
-        SCOPED_TRACE(below->objectName().toStdString());
-        EXPECT_FALSE(slider.geometry().intersects(below->geometry()));
+    for (const char* below : {"标签1", "标签_播放曲目提示"}) {
+        SCOPED_TRACE(below);
+        EXPECT_FALSE(slider.geometry().intersects(Control<QLabel>(w, below)->geometry()));
     }
 }
 

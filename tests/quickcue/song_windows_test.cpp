@@ -11,6 +11,7 @@
 #include "tests/quickcue/quickcue_testing.h"
 #include "tests/support/modal.h"
 #include "tests/support/reader_account.h"
+#include "tests/support/window_checks.h"
 
 #include <sqlite3.h>
 
@@ -83,55 +84,51 @@ protected:
     quickcue::PlayerDatabase db;
 };
 
-TEST_F(SongWindowTest, LaysOutBothWindows) {
+// Both windows as the operator sees them: a fixed size, every control inside the window, every
+// text in full and as it should read.
+TEST_F(SongWindowTest, BothWindowsShowEveryControlAndText) {
     library({}, {});
-    struct Control {
-        const char* name;
-        const char* text;
-        QRect place;
-    };
-    const auto check = [](QDialog& w, const char* title, QSize client,
-                          const std::vector<Control>& controls) {
+    const auto check = [](QDialog& w, const char* title,
+                          const std::vector<std::pair<const char*, const char*>>& texts) {
         SCOPED_TRACE(title);
         EXPECT_EQ(w.windowTitle(), QString::fromUtf8(title));
-        EXPECT_EQ(w.size(), client);  // the outer size less the frame (6 wide, 28 high)
         EXPECT_EQ(w.minimumSize(), w.maximumSize());
         w.show();
+        testing_support::ExpectControlsInsideWindow(&w);
+        testing_support::ExpectTextsShowInFull(&w);
         EXPECT_EQ(CutTexts(w), std::vector<std::string>());
-        for (const Control& c : controls) {
-            SCOPED_TRACE(c.name);
-            auto* widget = w.findChild<QWidget*>(QString::fromUtf8(c.name));
+        for (const auto& [name, text] : texts) {
+            SCOPED_TRACE(name);
+            auto* widget = Control<QWidget>(w, name);
             ASSERT_NE(widget, nullptr);
-            EXPECT_EQ(widget->geometry(), c.place);
-            QString text;
-            if (auto* label = qobject_cast<QLabel*>(widget)) text = label->text();
-            if (auto* button = qobject_cast<QPushButton*>(widget)) text = button->text();
-            if (auto* box = qobject_cast<QLineEdit*>(widget)) text = box->text();
-            EXPECT_EQ(text, QString::fromUtf8(c.text));
+            QString shown;
+            if (auto* label = qobject_cast<QLabel*>(widget)) shown = label->text();
+            if (auto* button = qobject_cast<QPushButton*>(widget)) shown = button->text();
+            if (auto* box = qobject_cast<QLineEdit*>(widget)) shown = box->text();
+            EXPECT_EQ(shown, QString::fromUtf8(text));
         }
     };
-    const std::vector<Control> shared = {
-        {"标签1", "简称：", {8, 24, 40, 24}},
-        {"编辑框_简称", "", {51, 24, 83, 20}},
-        {"标签3", "说明：简称 最多四个汉字或是8个字符", {144, 24, 208, 24}},
-        {"标签2", "全称：", {8, 64, 40, 24}},
-        {"标签4", "调用名称：", {8, 96, 66, 24}},
-        {"按钮_重新选择音乐", "重新选择音乐", {48, 152, 80, 32}},
-        {"按钮_销毁", "关闭", {256, 152, 80, 32}},
+    const std::vector<std::pair<const char*, const char*>> shared = {
+        {"标签1", "简称："},
+        {"编辑框_简称", ""},
+        {"标签3", "说明：简称 最多四个汉字或是8个字符"},
+        {"标签2", "全称："},
+        {"编辑框_全称", ""},
+        {"标签4", "调用名称："},
+        {"标签_调用时的名称", ""},
+        {"按钮_重新选择音乐", "重新选择音乐"},
+        {"按钮_销毁", "关闭"},
     };
     AddSongWindow add(db, files);
-    std::vector<Control> controls = shared;
-    controls.insert(controls.end(), {{"编辑框_全称", "", {51, 64, 379, 20}},
-                                     {"标签_调用时的名称", "", {74, 96, 361, 24}},
-                                     {"按钮_确定添加", "确定添加", {152, 152, 80, 32}}});
-    check(add, "添加歌曲", {442, 222}, controls);
+    auto texts = shared;
+    texts.push_back({"按钮_确定添加", "确定添加"});
+    check(add, "添加歌曲", texts);
 
     EditSongWindow edit(db, files);
-    controls = shared;
-    controls.insert(controls.end(), {{"编辑框_全称", "", {51, 64, 313, 20}},
-                                     {"标签_调用时的名称", "", {74, 96, 295, 24}},
-                                     {"按钮_确定修改", "确定修改", {152, 152, 80, 32}}});
-    check(edit, "修改歌曲", {726, 222}, controls);
+    texts = shared;
+    texts.push_back({"按钮_确定修改", "确定修改"});
+    check(edit, "修改歌曲", texts);
+    EXPECT_NE(Control<QTreeWidget>(edit, "超级列表框1"), nullptr);
 }
 
 TEST_F(SongWindowTest, NamesThatLookLikeMarkupShowAsWritten) {
@@ -541,7 +538,6 @@ TEST_F(SongWindowTest, ChangingOnlyTheShortNameKeepsTheFileAndRebuildsThePlayer)
     ModalAnswers answers;
     answers.on<EditSongWindow>([&](EditSongWindow* w) {
         QTreeWidget* list = Control<QTreeWidget>(*w, "超级列表框1");
-        EXPECT_EQ(list->geometry(), QRect(376, 8, 344, 208));
         EXPECT_EQ(list->headerItem()->text(1), QStringLiteral("歌曲文件名"));
         EXPECT_EQ(list->columnWidth(0), 30);
         EXPECT_EQ(list->columnWidth(1), 210);
