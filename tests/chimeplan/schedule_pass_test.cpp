@@ -147,7 +147,7 @@ TEST_F(SchedulePass, ShowsTheNextEventAndItsCountdown) {
     add({"上课", 80000, Tone("class"), "4秒"});
     add({"下课", 84500, Tone("break"), "5秒"});
 
-    // The first pass has no clock text yet: it counts from midnight.
+    // The first pass has no previous pass to take its time from: it counts from midnight.
     clock.advance(std::chrono::milliseconds(900));
     auto view = fire();
     EXPECT_EQ(view.countdown, "8小时");
@@ -297,7 +297,8 @@ INSTANTIATE_TEST_SUITE_P(
         ClockStep{"TwoMinutes", 80000, 16, 75958, 4000, 16, 75800, 130000, 1, 1},
         ClockStep{"AnHour", 80000, 16, 75958, 4000, 16, 70000, 3660000, 1, 1},
         ClockStep{"AcrossMidnight", 235959, 16, 235957, 4000, 16, 235950, 15000, 1, 1},
-        // The pass after the step still works with the clock text of 00:00:02 on the 17th.
+        // The pass after the step still works with 00:00:02 on the 17th, the time of the pass
+        // before it.
         ClockStep{"AcrossMidnightAsTheBellFallsDue", 2, 16, 235959, 2700, 16, 235950, 20000, 0,
                   1},
         ClockStep{"ToTheNextDate", 80000, 16, 75958, 4000, 17, 75958, 10000, 1, 2}),
