@@ -3,7 +3,7 @@
 // the pass adds (record set, countdown plug-in, labels). Run: build/bench/bench_schedule
 
 #include "chimeplan/scheduler/dll_binding.h"
-#include "chimeplan/scheduler/schedule_tick.h"
+#include "chimeplan/scheduler/scheduler.h"
 #include "chimeplan/scheduler/weekday.h"
 #include "platform/run_directory.h"
 #include "platform/sqlite_file.h"
@@ -66,35 +66,27 @@ public:
         }
         sql.commit();
 
-        connection_.open(database_);
-        events_.bind(&connection_);
-        rain_.bind(&connection_);
         binding_.fill();
-        state_.ActiveWeekday = "星期三";
-        state_.ActiveSeason = "夏令";
-        state_.ListQuery = store::ListQuery("星期三", "夏令");
-        tick_ = std::make_unique<chimeplan::ScheduleTick>(state_, events_, rain_, binding_,
-                                                          player_, clock_);
+        scheduler_ = std::make_unique<chimeplan::Scheduler>(
+            binding_, std::make_unique<SilentPlayer>(), clock_, clock_.now());
+        scheduler_->showList("星期三", "夏令");
     }
     ~Schedule() {
         std::error_code ec;
         fs::remove_all(dir_, ec);
     }
 
-    chimeplan::ScheduleTick& tick() { return *tick_; }
+    chimeplan::Scheduler& scheduler() { return *scheduler_; }
+    const platform::Clock& clock() const { return clock_; }
     const std::string& database() const { return database_; }
-    const std::string& query() const { return state_.ListQuery; }
+    const std::string& query() const { return scheduler_->activeList().query; }
 
 private:
     fs::path dir_;
     std::string database_;
-    store::ScheduleDb connection_;
-    store::RecordSet events_, rain_;
     chimeplan::DllBinding binding_;
-    chimeplan::ProgramState state_;
-    SilentPlayer player_;
     platform::ManualClock clock_{2026, 12, 16, 12, 0, 0};
-    std::unique_ptr<chimeplan::ScheduleTick> tick_;
+    std::unique_ptr<chimeplan::Scheduler> scheduler_;
 };
 
 Schedule& TheSchedule() {
@@ -104,8 +96,9 @@ Schedule& TheSchedule() {
 
 // At noon: the walk reads the morning's rows, then stops looking for the next event.
 void BM_SchedulePass(benchmark::State& state) {
-    auto& tick = TheSchedule().tick();
-    for (auto _ : state) benchmark::DoNotOptimize(tick.run(true, "12:00:00"));
+    auto& scheduler = TheSchedule().scheduler();
+    const platform::LocalDateTime noon = TheSchedule().clock().now();
+    for (auto _ : state) benchmark::DoNotOptimize(scheduler.pass(noon));
 }
 BENCHMARK(BM_SchedulePass)->Unit(benchmark::kMicrosecond);
 

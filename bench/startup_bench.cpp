@@ -1,6 +1,6 @@
-// Time from start to the main window's first paint: QApplication, the plug-in table, the program
-// state, MainWindow's construction (its first schedule pass included), show, and the first paint
-// event handled, as chimeplan's start-up does them, on the offscreen platform.
+// Time from start to the main window's first paint: QApplication, the plug-in table, the
+// scheduler, MainWindow's construction, show, and the first paint event handled, as chimeplan's
+// start-up does them, on the offscreen platform.
 // Usage: bench_startup RUNDIR [START_NS]
 //   RUNDIR    a run directory with plug-ins and a database (a demo's)
 //   START_NS  CLOCK_REALTIME in nanoseconds when the caller started this program; with it the
@@ -10,6 +10,7 @@
 #include "chimeplan/scheduler/artwork.h"
 #include "chimeplan/scheduler/main_window.h"
 #include "chimeplan/scheduler/mp3_event_player.h"
+#include "chimeplan/scheduler/scheduler.h"
 #include "platform/run_directory.h"
 
 #include <QApplication>
@@ -21,6 +22,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <memory>
 #include <string>
 
 namespace {
@@ -61,10 +63,13 @@ int main(int argc, char** argv) {
 
     chimeplan::DllBinding binding;
     binding.fill();
-    chimeplan::ProgramState state;
-    chimeplan::Mp3EventPlayer player(platform::audio::SoundSystemOutput(
-        platform::audio::ResolveOutputChoice(platform::audio::OutputChoice{})));
-    chimeplan::MainWindow window(state, binding, player, platform::DefaultClock());
+    const platform::Clock& clock = platform::DefaultClock();
+    chimeplan::Scheduler scheduler(
+        binding,
+        std::make_unique<chimeplan::Mp3EventPlayer>(platform::audio::SoundSystemOutput(
+            platform::audio::ResolveOutputChoice(platform::audio::OutputChoice{}))),
+        clock, clock.now());
+    chimeplan::MainWindow window(scheduler, clock);
     FirstPaint watcher;
     window.installEventFilter(&watcher);
     window.show();

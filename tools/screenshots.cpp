@@ -8,6 +8,7 @@
 
 #include "chimeplan/scheduler/main_window.h"
 #include "chimeplan/scheduler/mp3_event_player.h"
+#include "chimeplan/scheduler/scheduler.h"
 #include "chimeplan/timelist/time_list_window.h"
 #include "chimeplan/timelist/time_spin_box.h"
 #include "platform/run_directory.h"
@@ -121,16 +122,19 @@ int main(int argc, char** argv) {
 
     chimeplan::DllBinding binding;
     binding.fill();
-    chimeplan::ProgramState state;
     chimeplan::EditorState editor;
     auto capture = std::make_shared<platform::audio::Capture>();
-    chimeplan::Mp3EventPlayer player(platform::audio::CapturingOutput(capture));
+    const platform::Clock& clock = platform::DefaultClock();
+    chimeplan::Scheduler scheduler(
+        binding,
+        std::make_unique<chimeplan::Mp3EventPlayer>(platform::audio::CapturingOutput(capture)),
+        clock, clock.now());
 
-    chimeplan::MainWindow main(state, binding, player, platform::DefaultClock());
+    chimeplan::MainWindow main(scheduler, clock);
     QTest::qWait(2000);  // two passes: the clock, the countdown and the next event
     Save(main, out, QStringLiteral("main_window"));
 
-    chimeplan::TimeListWindow list(state, editor, binding, platform::DefaultClock());
+    chimeplan::TimeListWindow list(scheduler, editor, binding, clock);
     list.show();
     QTest::qWait(200);
     // The time editor beside the first row, as a click on its time opens it.

@@ -3,18 +3,13 @@
 // the next event and its countdown, the three command buttons, and the 900 ms timer whose pass
 // plays the schedule.
 
-#include "chimeplan/scheduler/dll_binding.h"
-#include "chimeplan/scheduler/event_player.h"
-#include "chimeplan/scheduler/program_state.h"
-#include "chimeplan/scheduler/schedule_tick.h"
+#include "chimeplan/scheduler/scheduler.h"
 #include "platform/clock.h"
-#include "store/schedule_db.h"
 
 #include <QWidget>
 
 #include <functional>
 
-class QButtonGroup;
 class QLabel;
 class QPushButton;
 class QRadioButton;
@@ -22,63 +17,50 @@ class QTimer;
 
 namespace chimeplan {
 
+// The window decides nothing itself: the scheduler holds the state, the window renders what the
+// scheduler reports and forwards the operator's clicks. Its controls keep the names the system has
+// always given them as objectName (tests, plug-ins and screenshots find them by it).
 class MainWindow : public QWidget {
     Q_OBJECT
 
 public:
     static constexpr int kTimerPeriodMs = 900;
 
-    MainWindow(ProgramState& state, DllBinding& binding, EventPlayer& player,
-               const platform::Clock& clock, QWidget* parent = nullptr);
+    // The timer's passes take their time from `clock`.
+    MainWindow(Scheduler& scheduler, const platform::Clock& clock, QWidget* parent = nullptr);
     ~MainWindow() override;
 
-    ProgramState& state() { return state_; }
-
-    // The commands of the three buttons.
-    void pauseOrContinue();
-    void temporaryPlay();
     // What 配置 does: open the editor (the program sets it; the window does not know the editor).
     void setConfigureAction(std::function<void()> action) { configure_ = std::move(action); }
 
-    // Controls, named as they are known everywhere (also their objectName).
-    QLabel* 透明标签_版权 = nullptr;
-    QLabel* 图片框1 = nullptr;
-    QLabel* 透明标签2 = nullptr;
-    QLabel* 透明标签_现行时间 = nullptr;
-    QLabel* 透明标签_当前时令 = nullptr;
-    QLabel* 透明标签4 = nullptr;
-    QLabel* 透明标签_系统星期 = nullptr;
-    QLabel* 透明标签_运行状态 = nullptr;
-    QLabel* 透明标签1 = nullptr;
-    QLabel* 透明标签_当前设置星期 = nullptr;
-    QLabel* 透明标签_运行模式 = nullptr;
-    QRadioButton* 单选框_晴天 = nullptr;
-    QRadioButton* 单选框_雨天 = nullptr;
-    QLabel* 透明标签3 = nullptr;
-    QLabel* 透明标签_倒计时 = nullptr;
-    QLabel* 透明标签_下一事件名 = nullptr;
-    QPushButton* 超级按钮3 = nullptr;
-    QPushButton* 超级按钮2 = nullptr;
-    QPushButton* 超级按钮1 = nullptr;
-    QTimer* 时钟1 = nullptr;
-
-    // The invisible parts: the connection to the schedule database and its two record sets.
-    store::ScheduleDb 数据库连接1;
-    store::RecordSet 记录集1;
-    store::RecordSet 记录集_雨天;
-
 private:
     void createControls();
-    void initialise();
     void timerFired();
-    void pause(bool stopPlayback);
+    void pauseOrContinue();
+    void temporaryPlay();
+    // Shows the running state and runs the timer while the scheduler runs.
+    void renderRunning(const StateView& view);
+    void renderPass(const PassView& view);
 
-    ProgramState& state_;
-    EventPlayer& player_;
+    Scheduler& scheduler_;
     const platform::Clock& clock_;
-    ScheduleTick tick_;
-    QButtonGroup* modeGroup_ = nullptr;
     std::function<void()> configure_;
+
+    QLabel* creditLabel_ = nullptr;               // 透明标签_版权
+    QLabel* clockLabel_ = nullptr;                // 透明标签_现行时间
+    QLabel* seasonLabel_ = nullptr;               // 透明标签_当前时令
+    QLabel* systemWeekdayLabel_ = nullptr;        // 透明标签_系统星期
+    QLabel* runningLabel_ = nullptr;              // 透明标签_运行状态
+    QLabel* setWeekdayLabel_ = nullptr;           // 透明标签_当前设置星期
+    QLabel* modeLabel_ = nullptr;                 // 透明标签_运行模式
+    QRadioButton* sunnyButton_ = nullptr;         // 单选框_晴天
+    QRadioButton* rainyButton_ = nullptr;         // 单选框_雨天
+    QLabel* countdownLabel_ = nullptr;            // 透明标签_倒计时
+    QLabel* nextEventLabel_ = nullptr;            // 透明标签_下一事件名
+    QPushButton* temporaryPlayButton_ = nullptr;  // 超级按钮3
+    QPushButton* pauseButton_ = nullptr;          // 超级按钮2
+    QPushButton* configureButton_ = nullptr;      // 超级按钮1
+    QTimer* passTimer_ = nullptr;                 // 时钟1
 };
 
 }  // namespace chimeplan

@@ -5,7 +5,7 @@
 #include "chimeplan/scheduler/fatal_error_box.h"
 #include "chimeplan/scheduler/main_window.h"
 #include "chimeplan/scheduler/mp3_event_player.h"
-#include "chimeplan/scheduler/program_state.h"
+#include "chimeplan/scheduler/scheduler.h"
 #include "chimeplan/timelist/editor_state.h"
 #include "chimeplan/timelist/time_list_window.h"
 #include "platform/clock.h"
@@ -28,25 +28,26 @@ int RunChimeplan(int argc, char** argv) {
     binding.fill();
     binding.setFatalHandler(&ShowFatalBindingError);
 
-    // The program state, the editor's state and their lists live until the message loop ends and
-    // are released with this frame; nothing is written to the settings or the database on the
-    // way out.
-    ProgramState state;
-
     // The sound output: the settings' choice, or the environment's for tests and odd machines.
     platform::audio::OutputChoice choice;
     if (std::string driver = store::ReadSetting(store::keys::kAudioDriver); !driver.empty())
         choice.driver = std::move(driver);
     choice.device = store::ReadSetting(store::keys::kAudioDevice);
     choice = platform::audio::ResolveOutputChoice(choice);
-    Mp3EventPlayer player(platform::audio::SoundSystemOutput(choice));
 
+    // The scheduler, the editor's state and their lists live until the message loop ends and are
+    // released with this frame; nothing is written to the settings or the database on the way
+    // out.
+    const platform::Clock& clock = platform::DefaultClock();
+    Scheduler scheduler(
+        binding, std::make_unique<Mp3EventPlayer>(platform::audio::SoundSystemOutput(choice)),
+        clock, clock.now());
     EditorState editor;
 
-    MainWindow window(state, binding, player, platform::DefaultClock());
+    MainWindow window(scheduler, clock);
     // The editor opens modally, without an owner; the main window's timer keeps playing.
     window.setConfigureAction([&] {
-        TimeListWindow list(state, editor, binding, platform::DefaultClock());
+        TimeListWindow list(scheduler, editor, binding, clock);
         list.setWindowModality(Qt::ApplicationModal);
         list.exec();
     });

@@ -123,9 +123,9 @@ void NoDefaultButtons(QWidget* window) {
 
 }  // namespace
 
-TimeListWindow::TimeListWindow(ProgramState& state, EditorState& editor, DllBinding& binding,
+TimeListWindow::TimeListWindow(Scheduler& scheduler, EditorState& editor, DllBinding& binding,
                                const platform::Clock& clock, QWidget* parent)
-    : QDialog(parent), state_(state), editor_(editor), binding_(binding), clock_(clock) {
+    : QDialog(parent), scheduler_(scheduler), editor_(editor), binding_(binding), clock_(clock) {
     createControls();
     initialise();
 }
@@ -248,7 +248,8 @@ void TimeListWindow::createControls() {
     connect(按钮_雨天音乐, &QPushButton::clicked, this, [this] { binding_.wetday(); });
     connect(按钮_关于, &QPushButton::clicked, this, [this] { binding_.about(); });
     connect(按钮_时令选择, &QPushButton::clicked, this, [this] {
-        state_.ActiveSeason = binding_.seasonPick(state_.ActiveSeason);
+        const std::string season = binding_.seasonPick(scheduler_.activeList().season);
+        scheduler_.showList(scheduler_.activeList().weekday, season);
         editor_.CrossSeasonMode = false;
     });
     connect(按钮_seasoncross, &QPushButton::clicked, this, [this] {
@@ -275,17 +276,17 @@ void TimeListWindow::initialise() {
     // another list, is no choice in this one.
     editor_.CursorRow = 0;
     editor_.CursorColumn = 0;
-    编辑框_数据变动->setText(Q(state_.ActiveSeason));
+    编辑框_数据变动->setText(Q(scheduler_.activeList().season));
     // setText raises no change for an equal text; the reconnect runs once all the same.
     时钟1->start(kReconnectDelayMs);
     editor_.InitialDirectory = store::ReadSetting(store::keys::kInitialDirectory);
     ClearWeekdayChecks();
     for (std::string_view day : kWeekdayNames) 组合框_星期几->addItem(Q(std::string(day)));
     if (editor_.WeekdayChosen) {
-        组合框_星期几->setCurrentIndex(组合框_星期几->findText(Q(state_.ActiveWeekday)));
+        组合框_星期几->setCurrentIndex(组合框_星期几->findText(Q(scheduler_.activeList().weekday)));
     } else {
         组合框_星期几->setCurrentIndex(clock_.now().dayOfWeek - 1);
-        state_.ActiveWeekday = TakeWeekdayItem(组合框_星期几->currentIndex());
+        TakeWeekdayItem(组合框_星期几->currentIndex());
     }
     ConnectList();
 }
@@ -330,8 +331,9 @@ void TimeListWindow::checkWriteAccess() {
 }
 
 std::string TimeListWindow::TakeWeekdayItem(int index) {
-    state_.ActiveWeekday = 组合框_星期几->itemText(index).toStdString();
-    return state_.ActiveWeekday;
+    scheduler_.showList(组合框_星期几->itemText(index).toStdString(),
+                        scheduler_.activeList().season);
+    return scheduler_.activeList().weekday;
 }
 
 void TimeListWindow::ClearWeekdayChecks() {
@@ -356,9 +358,8 @@ void TimeListWindow::saveAndReport() {
 }
 
 void TimeListWindow::RefreshList() {
-    state_.ListQuery = store::ListQuery(state_.ActiveWeekday, state_.ActiveSeason);
     saveAndReport();
-    数据源1->setQuery(state_.ListQuery);
+    数据源1->setQuery(scheduler_.activeList().query);
     // Back to the cell the operator was on; this is no move of the cursor.
     cursor_->place(数据源1->index(editor_.CursorRow - 1, editor_.CursorColumn - 1));
 }
@@ -367,14 +368,13 @@ void TimeListWindow::ConnectList() {
     // Edits typed before a season announcement are saved, not lost with the old list.
     saveAndReport();
     数据源1->source().setConnectText(store::GridConnectionText(platform::RunDirectory()));
-    state_.ActiveWeekday = TakeWeekdayItem(组合框_星期几->currentIndex());
-    state_.ListQuery = store::ListQuery(state_.ActiveWeekday, state_.ActiveSeason);
-    数据源1->setQuery(state_.ListQuery);
+    TakeWeekdayItem(组合框_星期几->currentIndex());
+    数据源1->setQuery(scheduler_.activeList().query);
     checkWriteAccess();
 }
 
 void TimeListWindow::weekdaySelected(int index) {
-    state_.ActiveWeekday = TakeWeekdayItem(index);
+    TakeWeekdayItem(index);
     RefreshList();
     editor_.WeekdayChosen = true;
     外形框_复制->hide();
@@ -458,7 +458,8 @@ void TimeListWindow::writePlayLength() {
 void TimeListWindow::addRow() {
     store::SqlStatement db;
     if (!db.open(databasePath()) ||
-        !db.execute(store::AddRowStatement(state_.ActiveWeekday, state_.ActiveSeason))) {
+        !db.execute(store::AddRowStatement(scheduler_.activeList().weekday,
+                                           scheduler_.activeList().season))) {
         if (db.permissionRefused())
             tellPermission(QStringLiteral("没有添加新行。"), databaseFile());
         else
@@ -485,7 +486,8 @@ void TimeListWindow::deleteRow() {
 void TimeListWindow::copyListToWeekdays() {
     for (QCheckBox* box : 选择框) box->setEnabled(true);
     if (!editor_.CrossSeasonMode) {
-        const auto shown = std::find(kWeekdayNames.begin(), kWeekdayNames.end(), state_.ActiveWeekday);
+        const auto shown = std::find(kWeekdayNames.begin(), kWeekdayNames.end(),
+                                     scheduler_.activeList().weekday);
         if (shown != kWeekdayNames.end()) 选择框[static_cast<std::size_t>(shown - kWeekdayNames.begin())]->setEnabled(false);
     }
     editor_.CopyTargets.clear();
@@ -511,11 +513,13 @@ void TimeListWindow::copyListToWeekdays() {
         return;
     }
     // The values as the grid shows them, typed edits included, before anything is deleted.
-    const std::string season = editor_.CrossSeasonMode ? editor_.OtherSeason : state_.ActiveSeason;
+    const std::string season =
+        editor_.CrossSeasonMode ? editor_.OtherSeason : scheduler_.activeList().season;
     CollectInsertValues(editor_, 数据源1->source(), season);
     const CopyOutcome outcome = CopyToWeekdays(editor_, databasePath(), season, [&] {
         Inform(this, Q(CopyReportTitle(editor_.CrossSeasonMode)),
-               Q(CopyReportText(editor_.CrossSeasonMode, state_.ActiveWeekday, editor_.CopyTargets)));
+               Q(CopyReportText(editor_.CrossSeasonMode, scheduler_.activeList().weekday,
+                                editor_.CopyTargets)));
     });
     if (outcome.nothingToCopy)
         Inform(this, QStringLiteral("信息："), QStringLiteral("当前列表没有事件，没有复制任何数据。"));

@@ -4,7 +4,7 @@
 // the list to other weekdays. Whatever it shows becomes the list the schedule plays.
 
 #include "chimeplan/scheduler/dll_binding.h"
-#include "chimeplan/scheduler/program_state.h"
+#include "chimeplan/scheduler/scheduler.h"
 #include "chimeplan/timelist/editor_state.h"
 #include "platform/clock.h"
 #include "store/qt/grid_model.h"
@@ -40,7 +40,7 @@ class TimeListWindow : public QDialog {
 public:
     static constexpr int kReconnectDelayMs = 50;
 
-    TimeListWindow(ProgramState& state, EditorState& editor, DllBinding& binding,
+    TimeListWindow(Scheduler& scheduler, EditorState& editor, DllBinding& binding,
                    const platform::Clock& clock, QWidget* parent = nullptr);
     ~TimeListWindow() override;
 
@@ -107,7 +107,7 @@ private:
     void sizeColumns();
     void keyPressEvent(QKeyEvent* event) override;
 
-    ProgramState& state_;
+    Scheduler& scheduler_;
     EditorState& editor_;
     DllBinding& binding_;
     const platform::Clock& clock_;

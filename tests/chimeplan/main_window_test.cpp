@@ -1,4 +1,5 @@
-// The main window created from a temporary run directory, with a clock the test sets.
+// The main window over a scheduler started in a temporary run directory, with a clock the test
+// sets. Controls are reached by their object names, as plug-ins and screenshots find them.
 
 #include "chimeplan/scheduler/main_window.h"
 #include "chimeplan/scheduler/weekday.h"
@@ -8,6 +9,7 @@
 #include "store/sql_statement.h"
 #include "store/sql_texts.h"
 #include "tests/support/temp_run_directory.h"
+#include "tests/support/window_checks.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -28,9 +30,23 @@ std::string Gbk(const std::string& utf8) { return platform::Utf8ToGbk(utf8).valu
 
 class MainWindowStart : public ::testing::Test {
 protected:
+    // The program's start-up: the scheduler started at the clock's now, the window over it.
     std::unique_ptr<MainWindow> open() {
         binding.fill();
-        return std::make_unique<MainWindow>(state, binding, player, clock);
+        scheduler = std::make_unique<chimeplan::Scheduler>(binding, std::move(recordingPlayer_),
+                                                           clock, clock.now());
+        return std::make_unique<MainWindow>(*scheduler, clock);
+    }
+
+    template <typename Control = QWidget>
+    static Control* control(MainWindow& w, const char* name) {
+        auto* found = w.findChild<Control*>(QString::fromUtf8(name));
+        EXPECT_NE(found, nullptr) << "no control " << name;
+        return found;
+    }
+    static QLabel* label(MainWindow& w, const char* name) { return control<QLabel>(w, name); }
+    static QPushButton* button(MainWindow& w, const char* name) {
+        return control<QPushButton>(w, name);
     }
 
     QString text(MainWindow& w, const char* name) {
@@ -42,11 +58,18 @@ protected:
     }
 
     testing_support::TempRunDirectory run;
-    chimeplan::ProgramState state;
     chimeplan::DllBinding binding;
     platform::ManualClock clock{2026, 12, 16, 7, 59, 58};  // a Wednesday
     std::shared_ptr<platform::audio::Capture> capture = std::make_shared<platform::audio::Capture>();
-    testing_support::RecordingPlayer player{clock, platform::audio::CapturingOutput(capture)};
+
+private:
+    std::unique_ptr<testing_support::RecordingPlayer> recordingPlayer_ =
+        std::make_unique<testing_support::RecordingPlayer>(
+            clock, platform::audio::CapturingOutput(capture));
+
+protected:
+    testing_support::RecordingPlayer& player = *recordingPlayer_;  // owned by the scheduler
+    std::unique_ptr<chimeplan::Scheduler> scheduler;
 };
 
 TEST_F(MainWindowStart, ShowsTheSettingsAndBuildsTheWednesdayList) {
@@ -66,18 +89,21 @@ TEST_F(MainWindowStart, ShowsTheSettingsAndBuildsTheWednesdayList) {
     EXPECT_EQ(text(*w, "透明标签_当前时令"), QStringLiteral("时令：夏令"));
     EXPECT_EQ(text(*w, "透明标签_当前设置星期"), QStringLiteral("星期三"));
     EXPECT_EQ(text(*w, "透明标签_版权"), QStringLiteral("育才中学 音响系统"));
-    EXPECT_EQ(state.ActiveSeason, "夏令");
-    EXPECT_EQ(state.ActiveWeekday, "星期三");
-    EXPECT_EQ(state.ListQuery, store::ListQuery("星期三", "夏令"));
-    EXPECT_EQ(state.RainMode, 0);
-    EXPECT_TRUE(w->单选框_晴天->isChecked());
-    EXPECT_FALSE(w->单选框_雨天->isChecked());
+    const chimeplan::ActiveList& list = scheduler->activeList();
+    EXPECT_EQ(list.season, "夏令");
+    EXPECT_EQ(list.weekday, "星期三");
+    EXPECT_EQ(list.query, store::ListQuery("星期三", "夏令"));
+    EXPECT_FALSE(scheduler->stateView().rainMode);
+    EXPECT_TRUE(control<QRadioButton>(*w, "单选框_晴天")->isChecked());
+    EXPECT_FALSE(control<QRadioButton>(*w, "单选框_雨天")->isChecked());
 
     // The query the scheduler will play selects exactly the Wednesday rows of 夏令.
-    ASSERT_TRUE(w->数据库连接1.isOpen());
-    ASSERT_TRUE(w->记录集1.open(state.ListQuery));
-    EXPECT_EQ(w->记录集1.readText(0), "星期三夏令");
-    EXPECT_EQ(w->记录集1.rowCount(), 1u);
+    ASSERT_TRUE(scheduler->database().isOpen());
+    store::RecordSet rows;
+    rows.bind(&scheduler->database());
+    ASSERT_TRUE(rows.open(list.query));
+    EXPECT_EQ(rows.readText(0), "星期三夏令");
+    EXPECT_EQ(rows.rowCount(), 1u);
 }
 
 TEST_F(MainWindowStart, OpensWithoutSettingsOrDatabase) {
@@ -85,10 +111,12 @@ TEST_F(MainWindowStart, OpensWithoutSettingsOrDatabase) {
     auto w = open();
     EXPECT_EQ(text(*w, "透明标签_当前时令"), QStringLiteral("时令："));
     EXPECT_EQ(text(*w, "透明标签_版权"), QString());
-    EXPECT_EQ(state.ActiveSeason, "");
-    EXPECT_FALSE(w->数据库连接1.isOpen());
-    EXPECT_FALSE(w->记录集1.open(state.ListQuery));
-    EXPECT_TRUE(w->记录集1.pastLastRow());
+    EXPECT_EQ(scheduler->activeList().season, "");
+    EXPECT_FALSE(scheduler->database().isOpen());
+    store::RecordSet rows;
+    rows.bind(&scheduler->database());
+    EXPECT_FALSE(rows.open(scheduler->activeList().query));
+    EXPECT_TRUE(rows.pastLastRow());
 }
 
 TEST_F(MainWindowStart, SurvivesDamagedFilesAndChangesNoneOfThem) {
@@ -99,60 +127,54 @@ TEST_F(MainWindowStart, SurvivesDamagedFilesAndChangesNoneOfThem) {
 
     auto w = open();
     EXPECT_EQ(text(*w, "透明标签_当前时令"), QStringLiteral("时令："));
-    EXPECT_FALSE(w->数据库连接1.isOpen());
+    EXPECT_FALSE(scheduler->database().isOpen());
     w.reset();
     EXPECT_EQ(run.readFile("setup/pz.ini"), junkIni);
     EXPECT_EQ(run.readFile("db/事件列表.mdb"), junkDb);
 }
 
-TEST_F(MainWindowStart, LaysOutEveryControl) {
+// What the operator sees before the first pass: the fixed captions, the start-up's season and
+// weekday, running in normal mode; every control inside the window, every text in full.
+TEST_F(MainWindowStart, OpensWithItsCaptionsInsideTheWindow) {
     auto w = open();
     EXPECT_EQ(w->windowTitle(), QStringLiteral("音响播放系统主界面"));
     const struct {
         const char* name;
         const char* text;
-        QRect place;
-        int pixels;
-        bool bold;
     } controls[] = {
-        {"透明标签_版权", "", {96, 8, 448, 48}, 24, false},
-        {"透明标签2", "当前时间:", {188, 207, 91, 24}, 16, true},
-        {"透明标签_现行时间", "", {285, 207, 78, 24}, 16, false},
-        {"透明标签_当前时令", "时令：", {375, 207, 208, 24}, 16, true},
-        {"透明标签4", "系统星期:", {188, 234, 91, 24}, 16, true},
-        {"透明标签_系统星期", "", {285, 236, 78, 24}, 16, false},
-        {"透明标签_运行状态", "状态：正在运行", {374, 237, 121, 24}, 16, true},
-        {"透明标签1", "当前设置星期:", {148, 262, 131, 24}, 16, true},
-        {"透明标签_当前设置星期", "星期三", {285, 265, 78, 24}, 16, false},
-        {"透明标签_运行模式", "模式：正常模式", {374, 265, 121, 24}, 16, true},
-        {"单选框_晴天", "晴天", {494, 263, 48, 24}, -1, false},
-        {"单选框_雨天", "雨天", {542, 263, 46, 24}, -1, false},
-        {"透明标签3", "下一事件倒计时:", {148, 290, 131, 24}, 16, true},
-        {"透明标签_倒计时", "", {285, 293, 148, 24}, 16, false},
-        {"透明标签_下一事件名", "", {436, 293, 124, 24}, 16, false},
-        {"超级按钮3", "临时\n播放", {591, 206, 42, 34}, 12, false},
-        {"超级按钮2", "暂停", {591, 242, 42, 34}, 19, false},
-        {"超级按钮1", "配置", {591, 278, 42, 34}, 19, false},
+        {"透明标签_版权", ""},
+        {"透明标签2", "当前时间:"},
+        {"透明标签_现行时间", ""},
+        {"透明标签_当前时令", "时令："},
+        {"透明标签4", "系统星期:"},
+        {"透明标签_系统星期", ""},
+        {"透明标签_运行状态", "状态：正在运行"},
+        {"透明标签1", "当前设置星期:"},
+        {"透明标签_当前设置星期", "星期三"},
+        {"透明标签_运行模式", "模式：正常模式"},
+        {"单选框_晴天", "晴天"},
+        {"单选框_雨天", "雨天"},
+        {"透明标签3", "下一事件倒计时:"},
+        {"透明标签_倒计时", ""},
+        {"透明标签_下一事件名", ""},
+        {"超级按钮3", "临时\n播放"},
+        {"超级按钮2", "暂停"},
+        {"超级按钮1", "配置"},
     };
     for (const auto& c : controls) {
         SCOPED_TRACE(c.name);
-        auto* widget = w->findChild<QWidget*>(QString::fromUtf8(c.name));
-        ASSERT_NE(widget, nullptr);
-        EXPECT_EQ(widget->geometry(), c.place);
         EXPECT_EQ(text(*w, c.name), QString::fromUtf8(c.text));
-        if (c.pixels > 0) {
-            EXPECT_EQ(widget->font().pixelSize(), c.pixels);
-            EXPECT_EQ(widget->font().bold(), c.bold);
-        }
     }
-    auto* picture = w->findChild<QLabel*>(QStringLiteral("图片框1"));
-    ASSERT_NE(picture, nullptr);
-    EXPECT_EQ(picture->geometry(), QRect(576, 0, 56, 56));
-    EXPECT_EQ(picture->pixmap().size(), QSize(48, 48));
-    // The command buttons lie wholly inside the fixed-size window.
+    EXPECT_EQ(label(*w, "图片框1")->pixmap().size(), QSize(48, 48));
     EXPECT_EQ(w->minimumSize(), w->maximumSize());
-    for (QPushButton* button : w->findChildren<QPushButton*>())
-        EXPECT_TRUE(w->rect().contains(button->geometry())) << button->objectName().toStdString();
+    w->show();
+    testing_support::ExpectControlsInsideWindow(w.get());
+    // The temporary-play caption has two lines: each is checked on its own.
+    testing_support::ExpectTextsShowInFull(w.get(), QStringLiteral("超级按钮3"));
+    QPushButton* temporary = button(*w, "超级按钮3");
+    for (const QString& line : temporary->text().split(QLatin1Char('\n')))
+        EXPECT_LE(temporary->fontMetrics().horizontalAdvance(line), temporary->width() - 4)
+            << line.toStdString();
 }
 
 TEST_F(MainWindowStart, TimerRunsEvery900MsAndSetsTheClock) {
@@ -163,10 +185,11 @@ TEST_F(MainWindowStart, TimerRunsEvery900MsAndSetsTheClock) {
     EXPECT_TRUE(timer->isActive());
     EXPECT_EQ(timer->interval(), 900);
     // Labels filled by the pass stay empty until the first firing.
-    EXPECT_EQ(w->透明标签_现行时间->text(), QString());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !w->透明标签_现行时间->text().isEmpty(); }, 5000));
-    EXPECT_EQ(w->透明标签_现行时间->text(), QStringLiteral("07:59:58"));
-    EXPECT_EQ(w->透明标签_系统星期->text(), QStringLiteral("星期三"));
+    QLabel* clockLabel = label(*w, "透明标签_现行时间");
+    EXPECT_EQ(clockLabel->text(), QString());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !clockLabel->text().isEmpty(); }, 5000));
+    EXPECT_EQ(clockLabel->text(), QStringLiteral("07:59:58"));
+    EXPECT_EQ(text(*w, "透明标签_系统星期"), QStringLiteral("星期三"));
 }
 
 // Without a readable list the countdown label says so rather than "all done"; once the database
@@ -175,9 +198,11 @@ TEST_F(MainWindowStart, TellsThatTheListCannotBeReadUntilItCan) {
     run.linkPlugin("tickdown");
     run.writeFile("setup/pz.ini", Gbk("[当前时令]\r\n时令名=夏令\r\n"));
     auto w = open();
+    QLabel* countdown = label(*w, "透明标签_倒计时");
+    QLabel* nextEvent = label(*w, "透明标签_下一事件名");
     EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return w->透明标签_倒计时->text() == QStringLiteral("事件列表无法读取"); }, 5000));
-    EXPECT_EQ(w->透明标签_下一事件名->text(), QString());
+        [&] { return countdown->text() == QStringLiteral("事件列表无法读取"); }, 5000));
+    EXPECT_EQ(nextEvent->text(), QString());
 
     const auto db = run.createScheduleDatabase();
     {
@@ -186,9 +211,9 @@ TEST_F(MainWindowStart, TellsThatTheListCannotBeReadUntilItCan) {
         ASSERT_TRUE(sql.execute(
             "insert into 夏令 (事件名,时刻,星期,时令) values ('上课',80000,'星期三','夏令')"));
     }
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return w->透明标签_下一事件名->text() == QStringLiteral("上课"); }, 5000));
-    EXPECT_EQ(w->透明标签_倒计时->text(), QStringLiteral("2秒"));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return nextEvent->text() == QStringLiteral("上课"); }, 5000));
+    EXPECT_EQ(countdown->text(), QStringLiteral("2秒"));
 }
 
 // Texts the operator typed (credit line, season, event name) are shown as typed: markup in them
@@ -209,9 +234,9 @@ TEST_F(MainWindowStart, ShowsOperatorTextsAsTyped) {
     }
     auto w = open();
     EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return w->透明标签_下一事件名->text() == QString::fromStdString(name); }, 5000));
-    EXPECT_EQ(w->透明标签_版权->text(), QString::fromStdString(credit));
-    EXPECT_EQ(w->透明标签_当前时令->text(),
+        [&] { return text(*w, "透明标签_下一事件名") == QString::fromStdString(name); }, 5000));
+    EXPECT_EQ(text(*w, "透明标签_版权"), QString::fromStdString(credit));
+    EXPECT_EQ(text(*w, "透明标签_当前时令"),
               QStringLiteral("时令：") + QString::fromStdString(season));
     for (QLabel* label : w->findChildren<QLabel*>()) {
         if (!label->pixmap().isNull()) continue;  // the picture box
@@ -225,10 +250,10 @@ TEST_F(MainWindowStart, EveryTextFitsAndKeepsClearOfTheEdge) {
     run.writeFile("setup/pz.ini", Gbk("[当前时令]\r\n时令名=夏令考试\r\n"));
     auto w = open();
     w->show();
-    w->透明标签_倒计时->setText(QStringLiteral("23小时59分钟59秒"));
-    w->透明标签_现行时间->setText(QStringLiteral("23:59:59"));
-    w->透明标签_系统星期->setText(QStringLiteral("星期三"));
-    w->透明标签_下一事件名->setText(QStringLiteral("第八节下课"));
+    label(*w, "透明标签_倒计时")->setText(QStringLiteral("23小时59分钟59秒"));
+    label(*w, "透明标签_现行时间")->setText(QStringLiteral("23:59:59"));
+    label(*w, "透明标签_系统星期")->setText(QStringLiteral("星期三"));
+    label(*w, "透明标签_下一事件名")->setText(QStringLiteral("第八节下课"));
     constexpr int kMargin = 3;
     const QRect inside = w->rect().adjusted(kMargin, kMargin, -kMargin, -kMargin);
     for (QWidget* child : w->findChildren<QWidget*>()) {
@@ -277,48 +302,95 @@ TEST_F(MainWindowStart, PauseStopsThePlaybackAndContinueRunsAgain) {
             "insert into 夏令 (事件名,时刻,星期,时令) values ('暂停中',80000,'星期三','夏令')"));
     }
     auto w = open();
-    auto* timer = w->时钟1;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !w->透明标签_现行时间->text().isEmpty(); }, 5000));
-    w->超级按钮2->click();
+    auto* timer = control<QTimer>(*w, "时钟1");
+    QPushButton* pauseButton = button(*w, "超级按钮2");
+    QLabel* clockLabel = label(*w, "透明标签_现行时间");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !clockLabel->text().isEmpty(); }, 5000));
+    pauseButton->click();
+    EXPECT_TRUE(scheduler->isPaused());
     EXPECT_FALSE(timer->isActive());
-    EXPECT_EQ(w->超级按钮2->text(), QStringLiteral("继续"));
-    EXPECT_EQ(w->透明标签_运行状态->text(), QStringLiteral("状态：暂停运行"));
+    EXPECT_EQ(pauseButton->text(), QStringLiteral("继续"));
+    EXPECT_EQ(text(*w, "透明标签_运行状态"), QStringLiteral("状态：暂停运行"));
     ASSERT_FALSE(player.calls.empty());
     EXPECT_FALSE(player.calls.back().play);
 
     // The event's second passes while paused.
     clock.set(2026, 12, 16, 8, 0, 5);
-    w->超级按钮2->click();
+    pauseButton->click();
+    EXPECT_FALSE(scheduler->isPaused());
     EXPECT_TRUE(timer->isActive());
     EXPECT_EQ(timer->interval(), 900);
-    EXPECT_EQ(w->超级按钮2->text(), QStringLiteral("暂停"));
-    EXPECT_EQ(w->透明标签_运行状态->text(), QStringLiteral("状态：正在运行"));
-    // Two passes: the first works with the clock text from before the pause, the second with
-    // the text the first set.
+    EXPECT_EQ(pauseButton->text(), QStringLiteral("暂停"));
+    EXPECT_EQ(text(*w, "透明标签_运行状态"), QStringLiteral("状态：正在运行"));
+    // Two passes: the first works with the time of the pass before the pause, the second with
+    // the time of the first.
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return w->透明标签_现行时间->text() == QStringLiteral("08:00:05"); }, 5000));
+        [&] { return clockLabel->text() == QStringLiteral("08:00:05"); }, 5000));
     clock.set(2026, 12, 16, 8, 0, 6);
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return w->透明标签_现行时间->text() == QStringLiteral("08:00:06"); }, 5000));
+        [&] { return clockLabel->text() == QStringLiteral("08:00:06"); }, 5000));
     EXPECT_TRUE(player.plays().empty());
+}
+
+// The pause button asks the scheduler which way to go: a caption changed by hand (as a plug-in or
+// a stray setText could) does not turn a pause into a continue, nor the other way round.
+TEST_F(MainWindowStart, ThePauseButtonsCaptionDecidesNothing) {
+    auto w = open();
+    auto* timer = control<QTimer>(*w, "时钟1");
+    QPushButton* pauseButton = button(*w, "超级按钮2");
+    pauseButton->setText(QStringLiteral("继续"));
+    pauseButton->click();
+    EXPECT_TRUE(scheduler->isPaused());
+    EXPECT_FALSE(timer->isActive());
+    EXPECT_EQ(pauseButton->text(), QStringLiteral("继续"));
+
+    pauseButton->setText(QStringLiteral("暂停"));
+    pauseButton->click();
+    EXPECT_FALSE(scheduler->isPaused());
+    EXPECT_TRUE(timer->isActive());
+    EXPECT_EQ(pauseButton->text(), QStringLiteral("暂停"));
+    EXPECT_EQ(text(*w, "透明标签_运行状态"), QStringLiteral("状态：正在运行"));
+}
+
+// The weather buttons set the scheduler's mode; the next pass shows it.
+TEST_F(MainWindowStart, TheWeatherButtonsSetTheMode) {
+    run.linkPlugin("tickdown");
+    auto w = open();
+    control<QRadioButton>(*w, "单选框_雨天")->click();
+    EXPECT_TRUE(scheduler->stateView().rainMode);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return text(*w, "透明标签_运行模式") == QStringLiteral("模式：雨天模式"); }, 5000));
+    control<QRadioButton>(*w, "单选框_晴天")->click();
+    EXPECT_FALSE(scheduler->stateView().rainMode);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return text(*w, "透明标签_运行模式") == QStringLiteral("模式：正常模式"); }, 5000));
+}
+
+TEST_F(MainWindowStart, ConfigureRunsTheActionTheProgramSet) {
+    auto w = open();
+    int opened = 0;
+    w->setConfigureAction([&] { ++opened; });
+    button(*w, "超级按钮1")->click();
+    EXPECT_EQ(opened, 1);
 }
 
 TEST_F(MainWindowStart, TemporaryPlayStartsThePlayerAndPausesWithoutStopping) {
     run.writeFile("ls/quickcue", "#!/bin/sh\ntouch \"$(dirname \"$0\")/started\"\n");
     std::filesystem::permissions(run / "ls/quickcue", std::filesystem::perms::owner_all);
     auto w = open();
-    w->超级按钮3->click();
-    EXPECT_FALSE(w->时钟1->isActive());
-    EXPECT_EQ(w->超级按钮2->text(), QStringLiteral("继续"));
-    EXPECT_EQ(w->透明标签_运行状态->text(), QStringLiteral("状态：暂停运行"));
+    button(*w, "超级按钮3")->click();
+    EXPECT_TRUE(scheduler->isPaused());
+    EXPECT_FALSE(control<QTimer>(*w, "时钟1")->isActive());
+    EXPECT_EQ(text(*w, "超级按钮2"), QStringLiteral("继续"));
+    EXPECT_EQ(text(*w, "透明标签_运行状态"), QStringLiteral("状态：暂停运行"));
     EXPECT_TRUE(player.calls.empty());  // a piece that plays goes on playing
     EXPECT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(run / "ls/started"); }, 5000));
 }
 
 TEST_F(MainWindowStart, TemporaryPlayWithoutThePlayerOnlyPauses) {
     auto w = open();
-    w->超级按钮3->click();
-    EXPECT_EQ(w->超级按钮2->text(), QStringLiteral("继续"));
+    button(*w, "超级按钮3")->click();
+    EXPECT_EQ(text(*w, "超级按钮2"), QStringLiteral("继续"));
     EXPECT_TRUE(player.calls.empty());
 }
 

@@ -1,13 +1,12 @@
 #pragma once
 // A schedule to run passes over: a temporary run directory with the real countdown plug-in, a
-// database of events, a clock the test moves, and the real MP3 player behind a recorder that
-// notes every play and stop with the clock's tick.
+// database of events, a clock the test moves, and a scheduler whose player is the real MP3 player
+// behind a recorder that notes every play and stop with the clock's tick.
 
 #include "chimeplan/scheduler/dll_binding.h"
 #include "chimeplan/scheduler/event_player.h"
 #include "chimeplan/scheduler/mp3_event_player.h"
-#include "chimeplan/scheduler/program_state.h"
-#include "chimeplan/scheduler/schedule_tick.h"
+#include "chimeplan/scheduler/scheduler.h"
 #include "chimeplan/scheduler/time_text.h"
 #include "platform/clock.h"
 #include "store/schedule_db.h"
@@ -19,6 +18,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -84,6 +84,12 @@ private:
     chimeplan::Mp3EventPlayer real_;
 };
 
+// A player for a scheduler nobody listens to: the real player into a capture nobody reads.
+inline std::unique_ptr<chimeplan::EventPlayer> UnheardPlayer() {
+    return std::make_unique<chimeplan::Mp3EventPlayer>(
+        platform::audio::CapturingOutput(std::make_shared<platform::audio::Capture>()));
+}
+
 class ScheduleFixture : public ::testing::Test {
 protected:
     ScheduleFixture() {
@@ -91,11 +97,18 @@ protected:
         const auto db = run.createScheduleDatabase();
         databasePath = db.string();
         EXPECT_TRUE(sql.open(databasePath));
-        EXPECT_TRUE(connection.open(databasePath));
-        events.bind(&connection);
-        rain.bind(&connection);
         binding.fill();
-        showList("星期三", "夏令");
+        scheduler = startScheduler(std::move(recordingPlayer_));
+    }
+
+    // A scheduler of this run directory started at the clock's now with the player given, showing
+    // Wednesday's list of 夏令.
+    std::unique_ptr<chimeplan::Scheduler> startScheduler(
+        std::unique_ptr<chimeplan::EventPlayer> eventPlayer) {
+        auto started = std::make_unique<chimeplan::Scheduler>(binding, std::move(eventPlayer),
+                                                              clock, clock.now());
+        started->showList("星期三", "夏令");
+        return started;
     }
 
     void add(const Event& e) {
@@ -113,17 +126,17 @@ protected:
 
     // What the editor does when it shows a list: the schedule follows it.
     void showList(const std::string& weekday, const std::string& season) {
-        state.ActiveWeekday = weekday;
-        state.ActiveSeason = season;
-        state.ListQuery = store::ListQuery(weekday, season);
+        scheduler->showList(weekday, season);
     }
 
-    // One firing of the main window's timer: the pass with the clock text of the previous
-    // firing, then the clock text of now.
+    // Runs again from the clock's now, as after start-up or a pause.
+    void resume() { scheduler->resume(clock.now()); }
+
+    // One firing of the main window's timer: the mode its buttons show, then the pass at the
+    // clock's now.
     chimeplan::PassView fire(bool sunny = true) {
-        const chimeplan::PassView view = tick.run(sunny, clockText);
-        clockText = chimeplan::ClockText(clock.now());
-        return view;
+        scheduler->setRainMode(!sunny);
+        return scheduler->pass(clock.now());
     }
 
     // Fires every `periodMs` until the clock has moved on by `totalMs`.
@@ -134,19 +147,23 @@ protected:
         }
     }
 
+    // The connection the passes read through.
+    store::ScheduleDb& connection() { return scheduler->database(); }
+
     TempRunDirectory run;
     std::string databasePath;
     store::SqlStatement sql;
-    store::ScheduleDb connection;
-    store::RecordSet events;
-    store::RecordSet rain;
     chimeplan::DllBinding binding;
-    chimeplan::ProgramState state;
     platform::ManualClock clock{2026, 12, 16, 7, 59, 50};  // a Wednesday morning
     std::shared_ptr<platform::audio::Capture> capture = std::make_shared<platform::audio::Capture>();
-    RecordingPlayer player{clock, platform::audio::CapturingOutput(capture)};
-    chimeplan::ScheduleTick tick{state, events, rain, binding, player, clock};
-    std::string clockText;  // the clock label: empty until the first firing
+
+private:
+    std::unique_ptr<RecordingPlayer> recordingPlayer_ =
+        std::make_unique<RecordingPlayer>(clock, platform::audio::CapturingOutput(capture));
+
+protected:
+    RecordingPlayer& player = *recordingPlayer_;  // owned by the scheduler
+    std::unique_ptr<chimeplan::Scheduler> scheduler;
 };
 
 }  // namespace testing_support

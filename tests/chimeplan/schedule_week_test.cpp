@@ -36,9 +36,10 @@ class SimulatedWeek : public testing_support::ScheduleFixture {};
 
 TEST_F(SimulatedWeek, EveryEventPlaysOnceAndStopsOnTime) {
     auto decoded = std::make_shared<std::atomic<std::size_t>>(0);
-    testing_support::RecordingPlayer weekPlayer(
+    auto counting = std::make_unique<testing_support::RecordingPlayer>(
         clock, [decoded] { return std::make_unique<CountingOutput>(decoded); });
-    chimeplan::ScheduleTick weekTick(state, events, rain, binding, weekPlayer, clock);
+    testing_support::RecordingPlayer& weekPlayer = *counting;
+    const auto weekScheduler = startScheduler(std::move(counting));
 
     const std::vector<std::string> seasons{"夏令", "冬令", "夏考1"};
     const std::vector<std::string> weekdays{"星期日", "星期一", "星期二", "星期三",
@@ -98,14 +99,13 @@ TEST_F(SimulatedWeek, EveryEventPlaysOnceAndStopsOnTime) {
     std::uniform_int_distribution<int> smallDelay(0, 100), longDelay(0, 2000);
     for (const auto& day : week) {
         clock.set(2026, 12, day.day, 6, 58, 0);
-        showList(day.weekday, day.season);
+        weekScheduler->showList(day.weekday, day.season);
         const std::size_t firstCall = weekPlayer.calls.size();
         while (clock.now().hour < 8 || (clock.now().hour == 8 && clock.now().minute < 45)) {
             const int delay = random() % 10 == 0 ? longDelay(random) : smallDelay(random);
             clock.advance(std::chrono::milliseconds(900 + delay));
-            weekTick.run(true, clockText);
+            weekScheduler->pass(clock.now());
             passTicks.push_back(clock.tickCountMs());
-            clockText = chimeplan::ClockText(clock.now());
         }
         // Every playable event of the day's list, once; nothing from another list.
         std::map<std::string, int> today;

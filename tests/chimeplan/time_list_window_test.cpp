@@ -36,6 +36,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -55,8 +56,10 @@ protected:
         db = run.createScheduleDatabase().string();
         EXPECT_TRUE(sql.open(db));
         binding.fill();
-        state.ActiveSeason = "夏令";
-        state.ActiveWeekday = "星期三";
+        scheduler.emplace(binding, testing_support::UnheardPlayer(), clock, clock.now());
+        scheduler->showList("星期三", "夏令");
+        // No pass runs here: no connection of the scheduler stays open beside the editor's.
+        scheduler->database().close();
     }
 
     void add(const std::string& name, std::int64_t time, const std::string& weekday = "星期三",
@@ -89,7 +92,7 @@ protected:
     // `active`: waits until the window is active, so that the grid holds the focus as it does
     // for the operator; a window that opens with a message box is not.
     std::unique_ptr<TimeListWindow> open(bool active = true) {
-        auto w = std::make_unique<TimeListWindow>(state, editor, binding, clock);
+        auto w = std::make_unique<TimeListWindow>(*scheduler, editor, binding, clock);
         w->show();
         if (active) EXPECT_TRUE(QTest::qWaitForWindowActive(w.get()));
         waitForReconnect(*w);
@@ -132,20 +135,20 @@ protected:
     std::string db;
     store::SqlStatement sql;
     chimeplan::DllBinding binding;
-    chimeplan::ProgramState state;
     chimeplan::EditorState editor;
     platform::ManualClock clock{2026, 12, 16, 9, 0, 0};  // a Wednesday
+    std::optional<chimeplan::Scheduler> scheduler;  // once the run directory is there
 };
 
 TEST_F(Editor, OpensOnTodayAndTheShownListIsTheOneThatPlays) {
     add("周三上课", 80000);
     add("周一上课", 80000, "星期一");
-    state.ActiveWeekday = "星期日";  // the editor decides the weekday on its first opening
+    scheduler->showList("星期日", "夏令");  // the editor decides the weekday on its first opening
     auto w = open();
     EXPECT_EQ(w->windowTitle(), QStringLiteral("修改时刻列表"));
     EXPECT_EQ(w->size(), QSize(976, 583));
     EXPECT_EQ(w->组合框_星期几->currentText(), QStringLiteral("星期三"));
-    EXPECT_EQ(state.ActiveWeekday, "星期三");
+    EXPECT_EQ(scheduler->activeList().weekday, "星期三");
     ASSERT_EQ(w->数据源1->rowCount(), 1);
     EXPECT_EQ(cell(*w, 1, 1), "周三上课");
     EXPECT_FALSE(w->外形框_事件时刻->isVisible());
@@ -156,8 +159,8 @@ TEST_F(Editor, OpensOnTodayAndTheShownListIsTheOneThatPlays) {
     // Picking Monday: the main window's list follows, and so does the next opening.
     w->组合框_星期几->setCurrentIndex(1);
     emit w->组合框_星期几->activated(1);
-    EXPECT_EQ(state.ActiveWeekday, "星期一");
-    EXPECT_EQ(state.ListQuery, store::ListQuery("星期一", "夏令"));
+    EXPECT_EQ(scheduler->activeList().weekday, "星期一");
+    EXPECT_EQ(scheduler->activeList().query, store::ListQuery("星期一", "夏令"));
     EXPECT_EQ(cell(*w, 1, 1), "周一上课");
     w.reset();
 
@@ -542,15 +545,17 @@ protected:
         if (path) platform::SetRunDirectory(path);
         db = std::string(path ? path : "") + "/db/事件列表.mdb";
         binding.fill();
-        state.ActiveSeason = "夏令";
-        state.ActiveWeekday = "星期三";
+        scheduler.emplace(binding, testing_support::UnheardPlayer(), clock, clock.now());
+        scheduler->showList("星期三", "夏令");
+        // No pass runs here: no connection of the scheduler stays open beside the editor's.
+        scheduler->database().close();
     }
 
     std::string db;
     chimeplan::DllBinding binding;
-    chimeplan::ProgramState state;
     chimeplan::EditorState editor;
     platform::ManualClock clock{2026, 12, 16, 9, 0, 0};  // a Wednesday
+    std::optional<chimeplan::Scheduler> scheduler;  // once the run directory is there
 };
 
 TEST_F(ReadOnlyList, EditorSaysAtOnceThatTheListCannotBeChanged) {
@@ -564,7 +569,7 @@ TEST_F(Reader, DISABLED_EditorSaysAtOnceThatTheListCannotBeChanged) {
     ModalAnswers answers;
     answers.press();  // the list cannot be changed
     answers.press();  // nor the settings file the time box writes to
-    TimeListWindow w(state, editor, binding, clock);
+    TimeListWindow w(*scheduler, editor, binding, clock);
     w.show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return answers.answered() == 1; }, 5000));
     const QString told = answers.messages().value(0);
@@ -624,7 +629,7 @@ protected:
         add("旧的", 70000, "星期三");
         add("别的时令", 70000, "星期二", "冬令");
         editor.WeekdayChosen = true;
-        state.ActiveWeekday = "星期一";
+        scheduler->showList("星期一", "夏令");
         w = open();
     }
 
@@ -756,12 +761,12 @@ TEST_F(Editor, SeasonAnnouncementReconnectsToTheNewSeason) {
     add("冬", 80000, "星期三", "冬令");
     auto w = open();
     EXPECT_EQ(cell(*w, 1, 1), "夏");
-    state.ActiveSeason = "冬令";
+    scheduler->showList("星期三", "冬令");
     w->编辑框_数据变动->setText(QStringLiteral("冬令"));
     EXPECT_TRUE(w->时钟1->isActive());
     waitForReconnect(*w);
     EXPECT_EQ(cell(*w, 1, 1), "冬");
-    EXPECT_EQ(state.ListQuery, store::ListQuery("星期三", "冬令"));
+    EXPECT_EQ(scheduler->activeList().query, store::ListQuery("星期三", "冬令"));
 }
 
 TEST_F(Editor, SeasonButtonSwitchesTheShownSeasonAndCopiesStayInIt) {
@@ -789,11 +794,11 @@ TEST_F(Editor, SeasonButtonSwitchesTheShownSeasonAndCopiesStayInIt) {
     w->按钮_时令选择->click();
     ASSERT_TRUE(answers.waitUntilAnswered());
     waitForReconnect(*w);
-    EXPECT_EQ(state.ActiveSeason, "冬令");
+    EXPECT_EQ(scheduler->activeList().season, "冬令");
     EXPECT_FALSE(editor.CrossSeasonMode);
     EXPECT_EQ(store::ReadSetting(store::keys::kActiveSeason), "冬令");
     EXPECT_EQ(cell(*w, 1, 1), "冬");
-    EXPECT_EQ(state.ListQuery, store::ListQuery("星期三", "冬令"));
+    EXPECT_EQ(scheduler->activeList().query, store::ListQuery("星期三", "冬令"));
 }
 
 }  // namespace

@@ -60,7 +60,7 @@ TEST_F(BadInputs, UnplayableFilesAreSilentAndTheNextEventPlays) {
         time += 100;
     }
     clock.set(2026, 12, 16, 8, 0, 0);
-    tick.resume();
+    resume();
     for (std::size_t i = 0; i < cases.size(); ++i) {
         const Case& c = cases[i];
         SCOPED_TRACE(c.label);
@@ -99,11 +99,11 @@ TEST_F(BadInputs, UnplayableFilesAreSilentAndTheNextEventPlays) {
 TEST_F(BadInputs, FullWidthCountsAndLengthsAreNumbers) {
     add({"全角", 80005, Tone("bell"), "３秒", "２"});
     clock.set(2026, 12, 16, 8, 0, 0);
-    tick.resume();
+    resume();
     passesUntil(8, 0, 7);
     ASSERT_EQ(player.plays().size(), 1u);
     EXPECT_EQ(player.plays()[0].count, 2);
-    EXPECT_EQ(state.PlayLength, 6);
+    EXPECT_EQ(scheduler->playLength(), 6);
     passesUntil(8, 0, 12);
     EXPECT_TRUE(player.calls.back().play) << "stopped before its length ran out";
     passesUntil(8, 0, 14);
@@ -127,7 +127,7 @@ TEST_F(BadInputs, QuotesAndSqlTextAreStoredAsText) {
         SCOPED_TRACE(season);
         // The list of the day shows the rows as written.
         store::RecordSet list;
-        list.bind(&connection);
+        list.bind(&connection());
         ASSERT_TRUE(list.open(store::ListQuery("星期一", season)));
         ASSERT_EQ(list.rowCount(), cells.size());
         for (std::size_t k = 0; k < cells.size(); ++k, list.moveNext())
@@ -144,7 +144,7 @@ TEST_F(BadInputs, QuotesAndSqlTextAreStoredAsText) {
         ASSERT_TRUE(outcome.copied) << outcome.error;
         for (const char* day : {"星期二", "星期四"}) {
             store::RecordSet copy;
-            copy.bind(&connection);
+            copy.bind(&connection());
             ASSERT_TRUE(copy.open("select 事件名,文件路径,音乐时长,时令 from 夏令 where 星期=" +
                                   store::SqlQuote(day) + " and 时令=" + store::SqlQuote(season) +
                                   " order by 时刻"));
@@ -159,7 +159,7 @@ TEST_F(BadInputs, QuotesAndSqlTextAreStoredAsText) {
     }
     // Nothing else changed: the tables are there, every other row as it was.
     store::RecordSet all;
-    all.bind(&connection);
+    all.bind(&connection());
     ASSERT_TRUE(all.open("select count(*) from 夏令"));
     EXPECT_EQ(all.readText(0), std::to_string(1 + 3 * seasons.size() * cells.size()));
     ASSERT_TRUE(all.open("select 事件名,文件路径 from 夏令 where 星期='星期五'"));
@@ -190,13 +190,16 @@ TEST(BadSettings, MainWindowOpensOnADamagedSettingsFile) {
         run.createScheduleDatabase();
         run.linkPlugin("tickdown");
         run.writeFile("setup/pz.ini", c.bytes);
-        chimeplan::ProgramState state;
         chimeplan::DllBinding binding;
         binding.fill();
         platform::ManualClock clock{2026, 12, 16, 7, 59, 58};
         auto capture = std::make_shared<platform::audio::Capture>();
-        testing_support::RecordingPlayer player{clock, platform::audio::CapturingOutput(capture)};
-        auto w = std::make_unique<chimeplan::MainWindow>(state, binding, player, clock);
+        chimeplan::Scheduler scheduler(
+            binding,
+            std::make_unique<testing_support::RecordingPlayer>(
+                clock, platform::audio::CapturingOutput(capture)),
+            clock, clock.now());
+        auto w = std::make_unique<chimeplan::MainWindow>(scheduler, clock);
         w->show();
         const QString label = w->findChild<QLabel*>(QStringLiteral("透明标签_当前时令"))->text();
         if (c.seasonEmpty) {
@@ -206,9 +209,9 @@ TEST(BadSettings, MainWindowOpensOnADamagedSettingsFile) {
                         label.contains(QChar::ReplacementCharacter))
                 << label.toStdString();
         }
-        EXPECT_TRUE(w->数据库连接1.isOpen());
-        EXPECT_TRUE(w->记录集1.open(state.ListQuery));
-        EXPECT_TRUE(w->记录集1.pastLastRow());
+        // The list of the season read, empty, is read by the passes.
+        EXPECT_TRUE(scheduler.database().isOpen());
+        EXPECT_TRUE(scheduler.pass(clock.now()).listReadable);
         w.reset();
         EXPECT_EQ(run.readFile("setup/pz.ini"), c.bytes);
     }

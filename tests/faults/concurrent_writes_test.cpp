@@ -1,6 +1,6 @@
 // Editor writes during running passes: one thread writes as the editor does (single statements
 // and the grid's saves, each its own transaction) while the schedule pass runs again and again on
-// the main window's connection. No read fails, no write is lost, and the events still play.
+// the scheduler's connection. No read fails, no write is lost, and the events still play.
 
 #include "store/connection_texts.h"
 #include "store/grid_data_source.h"
@@ -73,16 +73,16 @@ TEST_F(WritesDuringPasses, NoFailedReadAndNoLostWrite) {
     });
 
     clock.set(2026, 12, 16, 7, 59, 0);
-    tick.resume();
+    resume();
     int passes = 0, failedReads = 0;
     store::RecordSet probe;  // the pass's own query, opened beside it on the same connection
-    probe.bind(&connection);
+    probe.bind(&connection());
     const auto started = std::chrono::steady_clock::now();
     while (!done) {
         clock.advance(std::chrono::milliseconds(900));
-        if (!probe.open(state.ListQuery)) ++failedReads;
+        if (!probe.open(scheduler->activeList().query)) ++failedReads;
         probe.close();
-        fire();
+        if (!fire().listReadable) ++failedReads;
         ++passes;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));  // the window's timer, sped up
     }
@@ -96,7 +96,7 @@ TEST_F(WritesDuringPasses, NoFailedReadAndNoLostWrite) {
 
     // Every write is there.
     store::RecordSet rs;
-    rs.bind(&connection);
+    rs.bind(&connection());
     ASSERT_TRUE(rs.open("select count(*) from 夏令 where 事件名 like '写%'"));
     EXPECT_EQ(rs.readText(0), std::to_string(inserts));
     ASSERT_TRUE(rs.open("select 音乐时长 from 夏令 where 事件名 = '计数'"));

@@ -23,7 +23,7 @@ protected:
     // Passes from 07:59:50 up to 08:00:02: nothing is due yet.
     void startPasses() {
         clock.set(2026, 12, 16, 7, 59, 50);
-        tick.resume();
+        resume();
         for (int i = 0; i < 12; ++i) {
             clock.advance(std::chrono::seconds(1));
             fire();
@@ -70,7 +70,7 @@ TEST_F(DatabaseFaults, WriterHoldingTheLockDoesNotStopThePasses) {
 }
 
 // Readers of a WAL database are kept out only by a connection in exclusive locking mode, which
-// it can take only while no other connection has the file open: the main window's connection
+// it can take only while no other connection has the file open: the scheduler's connection
 // (re)opened while such a lock lasts beyond the busy timeout. No pass plays while it lasts; once
 // released, the connection opens at the next pass and what fell due meanwhile plays, up to 60
 // seconds late.
@@ -78,14 +78,14 @@ class LockedOut : public DatabaseFaults {
 protected:
     void lockOut() {
         sql.close();
-        connection.close();
+        connection().close();
         locker = platform::OpenDatabaseFile(databasePath);
         ASSERT_TRUE(locker);
         for (const char* sqlText : {"PRAGMA locking_mode=EXCLUSIVE", "BEGIN EXCLUSIVE",
                                     "insert into 表_雨天音乐 (文件路径) values ('x')"})
             ASSERT_EQ(sqlite3_exec(locker.get(), sqlText, nullptr, nullptr, nullptr), SQLITE_OK)
                 << sqlText;
-        EXPECT_FALSE(connection.open(databasePath));  // after the busy timeout
+        EXPECT_FALSE(connection().open(databasePath));  // after the busy timeout
     }
     void release() {
         ASSERT_EQ(sqlite3_exec(locker.get(), "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
@@ -141,30 +141,24 @@ public:
 TEST_F(DatabaseFaults, AnAccountThatMayOnlyReadPlaysTheSchedule) {
     add({"上课", 80005, Tone("bell"), "1", "1"});
     sql.close();
-    connection.close();  // no connection of this process stays open across the fork
+    connection().close();  // no connection of this process stays open across the fork
     const fs::path folder = run / "db";
     testing_support::ReaderAccount::ShareReadOnly(run.path(), {folder}, {databasePath});
 
     testing_support::ReaderAccount account(
         [&](testing_support::ReaderAccount& self) -> std::string {
-            store::ScheduleDb db;
-            db.open(databasePath);
-            store::RecordSet events;
-            store::RecordSet rain;
-            events.bind(&db);
-            rain.bind(&db);
             chimeplan::DllBinding binding;
             binding.fill();
-            NotingPlayer player;
+            auto noting = std::make_unique<NotingPlayer>();
+            NotingPlayer& player = *noting;
             platform::ManualClock clock{2026, 12, 16, 8, 0, 0};
-            chimeplan::ScheduleTick pass{state, events, rain, binding, player, clock};
-            std::string clockText;
+            chimeplan::Scheduler readerScheduler{binding, std::move(noting), clock, clock.now()};
+            readerScheduler.showList("星期三", "夏令");
             auto runUntil = [&](int hhmmss) {
                 chimeplan::PassView view;
                 while (chimeplan::ClockText(clock.now()) <= chimeplan::HhmmssToText(hhmmss)) {
                     clock.advance(std::chrono::seconds(1));
-                    view = pass.run(true, clockText);
-                    clockText = chimeplan::ClockText(clock.now());
+                    view = readerScheduler.pass(clock.now());
                 }
                 return view;
             };
@@ -231,7 +225,7 @@ TEST_P(DeletedDatabase, IsFollowedToItsReplacement) {
         step();  // up to 08:00:31
     EXPECT_EQ(playedNames(), (std::vector<std::string>{Tone("bell"), Tone("class")}));
     sql.close();
-    connection.close();
+    connection().close();
 
     // The new file is whole and holds what was written to it, nothing of the old one.
     store::ScheduleDb fresh;

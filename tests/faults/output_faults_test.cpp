@@ -124,22 +124,22 @@ TEST(OutputFaults, FailingOutputFallsSilentAndTheNextPlayIsWhole) {
 class OutputFaultsInPasses : public testing_support::ScheduleFixture {
 protected:
     OutputBehaviour behaviour;
-    chimeplan::Mp3EventPlayer breakable{[this]() -> std::unique_ptr<AudioOutput> {
-        return std::make_unique<BreakableOutput>(behaviour);
-    }};
-    chimeplan::ScheduleTick passes{state, events, rain, binding, breakable, clock};
+    std::unique_ptr<chimeplan::Mp3EventPlayer> ownedBreakable =
+        std::make_unique<chimeplan::Mp3EventPlayer>([this]() -> std::unique_ptr<AudioOutput> {
+            return std::make_unique<BreakableOutput>(behaviour);
+        });
+    chimeplan::Mp3EventPlayer& breakable = *ownedBreakable;  // owned by the scheduler below
+    std::unique_ptr<chimeplan::Scheduler> passes = startScheduler(std::move(ownedBreakable));
 };
 
 TEST_F(OutputFaultsInPasses, NextEventPlaysOnceTheOutputWorksAgain) {
     add({"上课", 80005, Tone("bell"), "3", "1"});
     add({"下课", 80015, Tone("bell"), "3", "1"});
     clock.set(2026, 12, 16, 8, 0, 0);
-    passes.resume();
-    std::string text;
+    passes->resume(clock.now());
     auto pass = [&] {
         clock.advance(1s);
-        passes.run(true, text);
-        text = chimeplan::ClockText(clock.now());
+        passes->pass(clock.now());
     };
     behaviour.mode = OutputBehaviour::kWriteFailsAfter;
     behaviour.failAfterBytes = 50000;

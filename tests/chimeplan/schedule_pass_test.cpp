@@ -1,4 +1,4 @@
-// The schedule pass over a real database, with the real countdown plug-in and the real MP3
+// The scheduler's pass over a real database, with the real countdown plug-in and the real MP3
 // player writing into a capturing output; the clock is moved by the test.
 
 #include "chimeplan/scheduler/time_text.h"
@@ -26,7 +26,7 @@ protected:
             const std::size_t before = player.plays().size();
             fire(sunny);
             if (player.plays().size() != before) {
-                playLengths.push_back(state.PlayLength);
+                playLengths.push_back(scheduler->playLength());
                 ASSERT_TRUE(player.waitUntilSilent());
             }
         }
@@ -80,7 +80,7 @@ TEST_F(SchedulePass, DueRowsPlayTheirCountWithTheirLength) {
         // The real decoder delivered the file that many times in one stream.
         EXPECT_EQ(streams[i].bytes.size(), once * static_cast<std::size_t>(cases[i].plays));
     }
-    EXPECT_EQ(state.LastEventTime, 80120);
+    EXPECT_EQ(scheduler->lastEventTime(), 80120);
 }
 
 TEST_F(SchedulePass, SkipFlagDecidesWhetherADueRowPlays) {
@@ -96,7 +96,7 @@ TEST_F(SchedulePass, SkipFlagDecidesWhetherADueRowPlays) {
     runUntilPlays(std::size(cases), 75000);
     ASSERT_EQ(player.plays().size(), 3u);
     // Skipped rows still count as the last event.
-    EXPECT_EQ(state.LastEventTime, 80050);
+    EXPECT_EQ(scheduler->lastEventTime(), 80050);
 }
 
 TEST_F(SchedulePass, RainyDayPlaysARainPieceTheEventsNumberOfTimes) {
@@ -112,8 +112,8 @@ TEST_F(SchedulePass, RainyDayPlaysARainPieceTheEventsNumberOfTimes) {
     EXPECT_EQ(plays[1].path, Tone("class"));
     EXPECT_EQ(plays[1].count, 3);
     EXPECT_EQ(playLengths[1], 12);
-    EXPECT_EQ(state.RainMode, 1);
-    EXPECT_EQ(state.RainList, std::vector<std::string>{Tone("rain2")});
+    EXPECT_TRUE(scheduler->stateView().rainMode);
+    EXPECT_EQ(scheduler->rainPieces(), std::vector<std::string>{Tone("rain2")});
 }
 
 TEST_F(SchedulePass, RainyDayPicksAmongThePieces) {
@@ -140,14 +140,14 @@ TEST_F(SchedulePass, EmptyRainListPlaysTheEventsOwnFile) {
     ASSERT_EQ(player.plays().size(), 1u);
     EXPECT_EQ(player.plays()[0].path, Tone("break"));
     EXPECT_EQ(player.plays()[0].count, 2);
-    EXPECT_EQ(state.PlayLength, 10);
+    EXPECT_EQ(scheduler->playLength(), 10);
 }
 
 TEST_F(SchedulePass, ShowsTheNextEventAndItsCountdown) {
     add({"上课", 80000, Tone("class"), "4秒"});
     add({"下课", 84500, Tone("break"), "5秒"});
 
-    // The first pass has no clock text yet: it counts from midnight.
+    // The first pass has no previous pass to take its time from: it counts from midnight.
     clock.advance(std::chrono::milliseconds(900));
     auto view = fire();
     EXPECT_EQ(view.countdown, "8小时");
@@ -175,14 +175,15 @@ TEST_F(SchedulePass, ShowsTheNextEventAndItsCountdown) {
 
 TEST_F(SchedulePass, NoEventsAtMidnightLeavesBothLabelsEmpty) {
     clock.set(2026, 12, 16, 0, 0, 0);
-    tick.resume();
+    resume();
     const auto view = fire();  // now 0, next 0
     EXPECT_EQ(view.countdown, "");
     EXPECT_EQ(view.nextEventName, "");
 }
 
 // A list that cannot be read is told as such, not as "all done": the database missing, damaged,
-// or a query it refuses. Once it can be read again, the countdown and the events come back.
+// or a query it refuses (its table is not there). Once it can be read again, the countdown and
+// the events come back.
 enum class ListFault { Missing, Damaged, QueryRefused };
 
 class UnreadableList : public SchedulePass, public ::testing::WithParamInterface<ListFault> {
@@ -202,14 +203,14 @@ protected:
                 std::ofstream(databasePath) << std::string(8192, 'x');
                 break;
             case ListFault::QueryRefused:
-                state.ListQuery = "select 事件名 from 没有这张表";
+                ASSERT_TRUE(sql.execute("alter table 夏令 rename to 别的表"));
                 break;
         }
     }
     // The list is there again, with an event at 08:01:30.
     void mend() {
         if (GetParam() == ListFault::QueryRefused) {
-            showList("星期三", "夏令");
+            ASSERT_TRUE(sql.execute("alter table 别的表 rename to 夏令"));
         } else {
             removeDatabase();
             ASSERT_TRUE(store::CreateScheduleDatabase(databasePath));
@@ -280,7 +281,7 @@ TEST_P(ClockSetBack, PlaysAnEventOncePerDate) {
     add({"铃", c.eventTime, Tone("bell"), "1秒"});
     clock.set(2026, 12, c.startDay, c.startHhmmss / 10000, c.startHhmmss / 100 % 100,
               c.startHhmmss % 100, 300);
-    tick.resume();
+    resume();
     runFor(c.runMs);
     ASSERT_EQ(player.plays().size(), c.playsBefore) << "before the step";
     clock.set(2026, 12, c.stepDay, c.stepHhmmss / 10000, c.stepHhmmss / 100 % 100,
@@ -296,7 +297,8 @@ INSTANTIATE_TEST_SUITE_P(
         ClockStep{"TwoMinutes", 80000, 16, 75958, 4000, 16, 75800, 130000, 1, 1},
         ClockStep{"AnHour", 80000, 16, 75958, 4000, 16, 70000, 3660000, 1, 1},
         ClockStep{"AcrossMidnight", 235959, 16, 235957, 4000, 16, 235950, 15000, 1, 1},
-        // The pass after the step still works with the clock text of 00:00:02 on the 17th.
+        // The pass after the step still works with 00:00:02 on the 17th, the time of the pass
+        // before it.
         ClockStep{"AcrossMidnightAsTheBellFallsDue", 2, 16, 235959, 2700, 16, 235950, 20000, 0,
                   1},
         ClockStep{"ToTheNextDate", 80000, 16, 75958, 4000, 17, 75958, 10000, 1, 2}),
@@ -341,25 +343,25 @@ TEST_F(SchedulePass, NothingThatFellDueDuringAPausePlays) {
     add({"继续后", 80020, Tone("bell"), "3秒"});
     runFor(4000);                                 // until 07:59:54, then paused
     clock.set(2026, 12, 16, 8, 0, 10);            // continue at 08:00:10
-    tick.resume();
+    resume();
     runFor(20000);
     ASSERT_EQ(player.plays().size(), 1u);
-    EXPECT_EQ(state.LastEventTime, 80020);
+    EXPECT_EQ(scheduler->lastEventTime(), 80020);
 }
 
 TEST_F(SchedulePass, AnEventJustBeforeStartUpNeverPlays) {
     clock.set(2026, 12, 16, 8, 0, 0, 500);
-    tick.resume();
+    resume();
     add({"开机前", 80000, Tone("bell"), "3秒"});
     add({"开机后", 80001, Tone("bell"), "3秒"});
     runFor(10000);
     ASSERT_EQ(player.plays().size(), 1u);
-    EXPECT_EQ(state.LastEventTime, 80001);
+    EXPECT_EQ(scheduler->lastEventTime(), 80001);
 }
 
 TEST_F(SchedulePass, APieceStartedBeforeMidnightIsStoppedAfterIt) {
     clock.set(2026, 12, 16, 23, 59, 50);
-    tick.resume();
+    resume();
     add({"晚自习", 235958, Tone("rain1"), "3秒"});
     runFor(20000);
     const auto& calls = player.calls;

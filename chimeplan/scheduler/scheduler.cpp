@@ -1,9 +1,12 @@
-#include "chimeplan/scheduler/schedule_tick.h"
+#include "chimeplan/scheduler/scheduler.h"
 
 #include "chimeplan/scheduler/time_text.h"
 #include "chimeplan/scheduler/weekday.h"
 #include "platform/audio/mp3_player.h"
+#include "platform/run_directory.h"
+#include "store/connection_texts.h"
 #include "store/leading_number.h"
+#include "store/settings.h"
 #include "store/sql_texts.h"
 
 #include <algorithm>
@@ -36,31 +39,66 @@ int DayNumber(const platform::LocalDateTime& t) {
     return static_cast<int>(sys_days(date).time_since_epoch().count());
 }
 
-std::string WithoutColons(std::string_view text) {
-    std::string out;
-    for (char c : text)
-        if (c != ':') out += c;
-    return out;
+// The integer HHMMSS of a clock time.
+std::int32_t Hhmmss(const platform::LocalDateTime& t) {
+    return t.hour * 10000 + t.minute * 100 + t.second;
+}
+
+std::int32_t SecondsOfDay(const platform::LocalDateTime& t) {
+    return t.hour * 3600 + t.minute * 60 + t.second;
 }
 
 }  // namespace
 
-ScheduleTick::ScheduleTick(ProgramState& state, store::RecordSet& events, store::RecordSet& rain,
-                           DllBinding& binding, EventPlayer& player, const platform::Clock& clock)
-    : state_(state), events_(events), rain_(rain), binding_(binding), player_(player), clock_(clock) {
-    resume();
+Scheduler::Scheduler(DllBinding& binding, std::unique_ptr<EventPlayer> player,
+                     const platform::Clock& clock, const platform::LocalDateTime& startedAt)
+    : binding_(binding), player_(std::move(player)), clock_(clock) {
+    database_.open(platform::RunDirectory() + std::string(store::kScheduleDatabase), "");
+    events_.bind(&database_);
+    rainRows_.bind(&database_);
+    showList(WeekdayText(startedAt.dayOfWeek), store::ReadSetting(store::keys::kActiveSeason));
+    startRunning(startedAt);
 }
 
-void ScheduleTick::resume() {
-    const platform::LocalDateTime now = clock_.now();
-    lastNowSeconds_ = now.hour * 3600 + now.minute * 60 + now.second;
-    staleClockText_ = true;
+void Scheduler::startRunning(const platform::LocalDateTime& now) {
+    paused_ = false;
+    lastNowSeconds_ = SecondsOfDay(now);
+    stalePrevious_ = true;
 }
 
-int ScheduleTick::dueSpan(std::int32_t nowSeconds) {
-    if (staleClockText_) {
-        // The clock text is empty (start-up) or from before the pause: nothing is due yet.
-        staleClockText_ = false;
+void Scheduler::pause() {
+    pauseKeepingPlayback();
+    player_->stop();
+}
+
+void Scheduler::pauseKeepingPlayback() {
+    paused_ = true;
+}
+
+void Scheduler::resume(const platform::LocalDateTime& now) {
+    startRunning(now);
+}
+
+void Scheduler::showList(const std::string& weekday, const std::string& season) {
+    list_ = {weekday, season, store::ListQuery(weekday, season)};
+}
+
+StateView Scheduler::stateView() const {
+    StateView view;
+    view.paused = paused_;
+    view.runningText = paused_ ? "状态：暂停运行" : "状态：正在运行";
+    view.pauseCaption = paused_ ? "继续" : "暂停";
+    view.rainMode = rainMode_;
+    view.modeText = rainMode_ ? "模式：雨天模式" : "模式：正常模式";
+    view.setWeekday = list_.weekday;
+    view.seasonText = "时令：" + list_.season;
+    return view;
+}
+
+int Scheduler::dueSpan(std::int32_t nowSeconds) {
+    if (stalePrevious_) {
+        // The previous time is none (start-up) or from before the pause: nothing is due yet.
+        stalePrevious_ = false;
         return 0;
     }
     const int ahead = ((nowSeconds - lastNowSeconds_) % kSecondsPerDay + kSecondsPerDay) %
@@ -71,12 +109,12 @@ int ScheduleTick::dueSpan(std::int32_t nowSeconds) {
     return std::min(ahead, kMaxLatenessSeconds);
 }
 
-bool ScheduleTick::handledBefore(int day, std::int32_t seconds) const {
+bool Scheduler::handledBefore(int day, std::int32_t seconds) const {
     const auto found = handled_.find(day);
     return found != handled_.end() && found->second.count(seconds) != 0;
 }
 
-void ScheduleTick::recordHandled(int today, const std::vector<std::pair<int, std::int32_t>>& due) {
+void Scheduler::recordHandled(int today, const std::vector<std::pair<int, std::int32_t>>& due) {
     for (const auto& [day, seconds] : due)
         handled_[day].insert(seconds);
     // Dates far from today can no longer come round by a clock step; they are let go.
@@ -84,27 +122,27 @@ void ScheduleTick::recordHandled(int today, const std::vector<std::pair<int, std
         it = std::abs(it->first - today) > kHandledDaysKept ? handled_.erase(it) : std::next(it);
 }
 
-bool ScheduleTick::playRainPiece(int times) {
-    rain_.open(store::kRainListQuery);
-    state_.RainList.clear();
+bool Scheduler::playRainPiece(int times) {
+    rainRows_.open(store::kRainListQuery);
+    rainPieces_.clear();
     // A row without a file (added in the list, never filled) cannot be played: it is passed over.
-    for (; !rain_.pastLastRow(); rain_.moveNext())
-        if (std::string piece = rain_.readText(0); !piece.empty())
-            state_.RainList.push_back(std::move(piece));
-    if (state_.RainList.empty()) return false;
+    for (; !rainRows_.pastLastRow(); rainRows_.moveNext())
+        if (std::string piece = rainRows_.readText(0); !piece.empty())
+            rainPieces_.push_back(std::move(piece));
+    if (rainPieces_.empty()) return false;
 
     // Seeded afresh for every pick, from the tick count and a counter that moves on each time.
     const std::uint32_t seed = passTick_ + seedCounter_;
     seedCounter_ += 100 + (seed & 0xFFu);
     std::mt19937 generator(seed);
-    const std::size_t k = 1 + generator() % state_.RainList.size();
-    const std::string& piece = state_.RainList[k - 1];
-    state_.PlayLength = TruncatedProduct(platform::audio::AudioLengthSeconds(piece), times);
-    player_.play(piece, times);
+    const std::size_t k = 1 + generator() % rainPieces_.size();
+    const std::string& piece = rainPieces_[k - 1];
+    playLength_ = TruncatedProduct(platform::audio::AudioLengthSeconds(piece), times);
+    player_->play(piece, times);
     return true;
 }
 
-void ScheduleTick::playDueRow(std::int32_t time) {
+void Scheduler::playDueRow(std::int32_t time) {
     const std::string path = events_.readText(kPath);
     const std::string length = events_.readText(kLength);
     std::string count = events_.readText(kCount);
@@ -113,36 +151,41 @@ void ScheduleTick::playDueRow(std::int32_t time) {
     if (store::LeadingInteger(count) == 0) count = "1";
 
     // Every due row counts as the last event, whether it plays or not.
-    state_.LastEventTime = time;
+    lastEventTime_ = time;
     eventStartTick_ = passTick_;
     if (store::LeadingInteger(skip) != 0) return;
 
     const int times = store::LeadingInteger(count);
     const int rainTimes = store::LeadingInteger(rain);
     // With an empty rainy-day list the event keeps its own music.
-    if (state_.RainMode == 1 && rainTimes >= 1 && playRainPiece(rainTimes)) return;
-    state_.PlayLength = TruncatedProduct(store::LeadingInteger(length), times);
-    player_.play(path, times);
+    if (rainMode_ && rainTimes >= 1 && playRainPiece(rainTimes)) return;
+    playLength_ = TruncatedProduct(store::LeadingInteger(length), times);
+    player_->play(path, times);
 }
 
-PassView ScheduleTick::run(bool sunny, std::string_view clockText) {
-    const platform::LocalDateTime clockNow = clock_.now();
+PassView Scheduler::pass(const platform::LocalDateTime& clockNow) {
+    if (paused_) {
+        // No pass runs while paused: nothing is read, played or stopped.
+        static_cast<StateView&>(lastView_) = stateView();
+        return lastView_;
+    }
     passTick_ = clock_.tickCountMs();
     PassView view;
+    static_cast<StateView&>(view) = stateView();
     view.systemWeekday = WeekdayText(clockNow.dayOfWeek);
+    view.clockText = ClockText(clockNow);
 
-    state_.RainMode = sunny ? 0 : 1;
-    view.modeText = sunny ? "模式：正常模式" : "模式：雨天模式";
-
-    const bool listRead = events_.open(state_.ListQuery);
-    const std::int32_t now = store::LeadingInteger(WithoutColons(clockText));
+    const bool listRead = events_.open(list_.query);
+    // Now is the previous pass's time: the clock the window showed when this pass began.
+    const std::int32_t now = previousNow_;
+    previousNow_ = Hhmmss(clockNow);
     const std::int32_t nowSeconds = HhmmssToSeconds(now);
-    // The date of now: the clock text is the previous firing's, so just after midnight it is
-    // yesterday's (and after a clock set back over midnight, tomorrow's).
-    const std::int32_t clockSeconds = clockNow.hour * 3600 + clockNow.minute * 60 + clockNow.second;
-    const std::int32_t textAhead = nowSeconds - clockSeconds;
-    const int nowDay = DayNumber(clockNow) + (textAhead > kSecondsPerDay / 2    ? -1
-                                              : textAhead < -kSecondsPerDay / 2 ? 1
+    // The date of now: the previous pass's time, so just after midnight it is yesterday's (and
+    // after a clock set back over midnight, tomorrow's).
+    const std::int32_t clockSeconds = SecondsOfDay(clockNow);
+    const std::int32_t previousAhead = nowSeconds - clockSeconds;
+    const int nowDay = DayNumber(clockNow) + (previousAhead > kSecondsPerDay / 2    ? -1
+                                              : previousAhead < -kSecondsPerDay / 2 ? 1
                                                                                 : 0);
     // A pass that could not read the list (database locked or gone) leaves the handled seconds
     // where they were: once it reads again, what fell due meanwhile plays, up to 60 seconds late.
@@ -194,12 +237,11 @@ PassView ScheduleTick::run(bool sunny, std::string_view clockText) {
     const std::int64_t elapsedMs =
         eventStartTick_ ? static_cast<std::uint32_t>(passTick_ - *eventStartTick_)
                         : std::numeric_limits<std::int64_t>::max();
-    if (elapsedMs > std::int64_t{state_.PlayLength} * 1000) player_.stop();
+    if (elapsedMs > std::int64_t{playLength_} * 1000) player_->stop();
 
-    view.setWeekday = state_.ActiveWeekday;
-    view.seasonText = "时令：" + state_.ActiveSeason;
     events_.close();
-    rain_.close();
+    rainRows_.close();
+    lastView_ = view;
     return view;
 }
 

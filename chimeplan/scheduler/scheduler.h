@@ -1,0 +1,154 @@
+#pragma once
+// The scheduler: everything the schedule needs for the whole run, without widgets. It owns the
+// connection to the schedule database and its two record sets, the list that plays, paused or
+// running, normal or rainy-day mode, the seconds already handled and the player. Windows render
+// what it reports and forward the operator's commands; the editor changes the list it plays.
+//
+// A pass runs about once a second while running: it plays the events that have fallen due (in
+// rainy-day mode a rainy-day piece where the event asks for one), stops a playback whose length
+// has run out, finds the next event and its countdown. It holds no list between passes: it
+// queries the database afresh each time, so a change committed by the editor plays at the next
+// pass. The time is given to each pass as a value; the pass works with the time given to the
+// previous one (the clock the window showed before the pass).
+//
+// Each event plays once: a row is due when its time lies after the previous pass's time and at
+// or before this one's, up to 60 seconds late (also when passes in between could not read the
+// list). After start-up and after a pause nothing that fell due earlier plays. A second handled
+// on a date is kept: a clock set back over it (a time sync stepping backwards) does not play it
+// again that date. A playback is stopped once more than its play length has elapsed since it
+// started, measured on the clock's monotonic tick count, so midnight does not matter.
+
+#include "chimeplan/scheduler/dll_binding.h"
+#include "chimeplan/scheduler/event_player.h"
+#include "platform/clock.h"
+#include "store/schedule_db.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace chimeplan {
+
+// The list that plays: one weekday's events of one season.
+struct ActiveList {
+    std::string weekday;  // "星期日" ... "星期六"
+    std::string season;
+    std::string query;  // the event-list query of the two
+};
+
+// What the window shows of the scheduler's own state.
+struct StateView {
+    bool paused = false;
+    std::string runningText;   // "状态：正在运行" or "状态：暂停运行"
+    std::string pauseCaption;  // the pause button's: "暂停", or "继续" while paused
+    bool rainMode = false;
+    std::string modeText;    // "模式：正常模式" or "模式：雨天模式"
+    std::string setWeekday;  // the weekday of the list that plays
+    std::string seasonText;  // "时令：" and the season of the list that plays
+};
+
+// What a pass shows in the main window: the state, and what the pass found.
+struct PassView : StateView {
+    std::string clockText;      // the time of the pass, "HH:MM:SS"
+    std::string systemWeekday;  // the weekday of the time of the pass
+    std::string countdown;  // the countdown text, "事件全部完成" or "事件列表无法读取"
+    std::string nextEventName;
+    bool listReadable = true;  // false when the event list could not be read in this pass
+};
+
+// The countdown text of a pass that could not read the event list (database missing, locked
+// out, damaged or unreadable).
+inline constexpr const char* kListUnreadable = "事件列表无法读取";
+
+class Scheduler {
+public:
+    // How late a due event may still start.
+    static constexpr int kMaxLatenessSeconds = 60;
+    // How many days either side of today the handled seconds are kept.
+    static constexpr int kHandledDaysKept = 7;
+
+    // Start-up: opens the run directory's schedule database, reads the season that plays from the
+    // settings and shows that season's list of startedAt's weekday; running, in normal mode, and
+    // nothing due before startedAt plays. The clock gives the tick count playbacks are timed by.
+    Scheduler(DllBinding& binding, std::unique_ptr<EventPlayer> player,
+              const platform::Clock& clock, const platform::LocalDateTime& startedAt);
+    Scheduler(const Scheduler&) = delete;
+    Scheduler& operator=(const Scheduler&) = delete;
+
+    // One pass at `now`. While paused nothing is read, played or stopped: the last pass's view
+    // comes back with the paused state.
+    PassView pass(const platform::LocalDateTime& now);
+
+    // Pauses and stops what plays.
+    void pause();
+    // Pauses and lets a piece that plays play on (the temporary player takes over).
+    void pauseKeepingPlayback();
+    // Runs again from `now` (also when running): nothing that fell due before it plays, and the
+    // next pass, whose previous time is older, plays nothing.
+    void resume(const platform::LocalDateTime& now);
+    bool isPaused() const { return paused_; }
+
+    // Rainy-day mode: events that ask for it play a rainy-day piece instead of their own file.
+    void setRainMode(bool rainy) { rainMode_ = rainy; }
+
+    // The list that plays from the next pass on: the one the editor shows.
+    void showList(const std::string& weekday, const std::string& season);
+    const ActiveList& activeList() const { return list_; }
+
+    StateView stateView() const;
+
+    // What the passes left behind: the HHMMSS of the last due row (played or not), the seconds
+    // the current playback may run, the rainy-day pieces read for the last pick.
+    std::int32_t lastEventTime() const { return lastEventTime_; }
+    std::int32_t playLength() const { return playLength_; }
+    const std::vector<std::string>& rainPieces() const { return rainPieces_; }
+
+    // The connection the passes read through (it follows its file; see store::ScheduleDb).
+    store::ScheduleDb& database() { return database_; }
+
+private:
+    // How many seconds before now (exclusive) to now (inclusive) rows are due in this pass.
+    int dueSpan(std::int32_t nowSeconds);
+    void playDueRow(std::int32_t time);
+    // Whether the second was handled on that date by an earlier pass.
+    bool handledBefore(int day, std::int32_t seconds) const;
+    void recordHandled(int today, const std::vector<std::pair<int, std::int32_t>>& due);
+    // Plays a piece picked at random from the rainy-day list; false when the list is empty.
+    bool playRainPiece(int times);
+    // Marks the start of running at `now`.
+    void startRunning(const platform::LocalDateTime& now);
+
+    DllBinding& binding_;
+    std::unique_ptr<EventPlayer> player_;
+    const platform::Clock& clock_;
+
+    store::ScheduleDb database_;
+    store::RecordSet events_;    // the active list, read by each pass
+    store::RecordSet rainRows_;  // the rainy-day list, read when a piece is needed
+
+    ActiveList list_;
+    bool paused_ = false;
+    bool rainMode_ = false;
+
+    std::int32_t previousNow_ = 0;     // HHMMSS of the previous pass's time; 0 before the first
+    std::int32_t lastNowSeconds_ = 0;  // seconds of the day up to which rows have been handled
+    bool stalePrevious_ = true;        // previousNow_ predates the start of running
+    // The seconds handled so far on each date (days since 1970): a clock set back over them
+    // does not play them again.
+    std::map<int, std::set<std::int32_t>> handled_;
+
+    std::int32_t lastEventTime_ = 0;
+    std::int32_t playLength_ = 0;
+    std::vector<std::string> rainPieces_;
+    std::optional<std::uint32_t> eventStartTick_;  // when the last due row was handled
+    std::uint32_t seedCounter_ = 0;                // grows with every rainy-day pick
+    std::uint32_t passTick_ = 0;                   // the tick count of the running pass
+    PassView lastView_;                            // what the last pass showed
+};
+
+}  // namespace chimeplan
