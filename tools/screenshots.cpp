@@ -137,21 +137,24 @@ int main(int argc, char** argv) {
     chimeplan::TimeListWindow list(scheduler, editor, binding, clock);
     list.show();
     QTest::qWait(200);
+    // The editor's controls, by their object names.
+    auto* grid = list.findChild<QTableView*>(QStringLiteral("表格1"));
+    auto* timeEditor = list.findChild<QFrame*>(QStringLiteral("外形框_事件时刻"));
+    auto* lengthEditor = list.findChild<QFrame*>(QStringLiteral("外形框_播放时长"));
     // The time editor beside the first row, as a click on its time opens it.
-    if (list.数据源1->rowCount() > 0) {
+    if (grid->model()->rowCount() > 0) {
         // A click, as the operator gives it: the grid takes no other cursor move for one.
-        const QModelIndex time = list.数据源1->index(0, 1);
-        QTest::mouseClick(list.表格1->viewport(), Qt::LeftButton, {},
-                          list.表格1->visualRect(time).center());
+        const QModelIndex time = grid->model()->index(0, 1);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(time).center());
         QTest::qWait(200);
-        list.外形框_事件时刻->move(220, 60);
-        list.外形框_播放时长->move(630, 60);
-        list.外形框_播放时长->show();
+        timeEditor->move(220, 60);
+        lengthEditor->move(630, 60);
+        lengthEditor->show();
     }
     Save(list, out, QStringLiteral("time_list_editors"));
-    list.外形框_事件时刻->hide();
-    list.外形框_播放时长->hide();
-    list.按钮_复制列表->click();
+    timeEditor->hide();
+    lengthEditor->hide();
+    list.findChild<QPushButton*>(QStringLiteral("按钮_复制列表"))->click();
     Save(list, out, QStringLiteral("time_list_copy"));
     list.close();
 

@@ -1,6 +1,9 @@
 #pragma once
 // The editor's state that outlives its window: closing and reopening the editor keeps the
-// weekday picked, the cursor cell, the copy's mode and target season.
+// weekday picked, the folder of the MP3 chooser, the copy's mode and target season. The cursor
+// cell is kept here too, but each new window starts without one.
+
+#include "store/grid_cell.h"
 
 #include <string>
 #include <vector>
@@ -9,8 +12,7 @@ namespace chimeplan {
 
 struct EditorState {
     bool WeekdayChosen = false;    // the operator has picked a weekday in this run
-    int CursorRow = 0;             // the grid cell of the last cursor event, 1-based; 0: none
-    int CursorColumn = 0;
+    store::GridCell Cursor;        // the grid cell of the operator's last cursor move; none yet
     std::string InitialDirectory;  // where the MP3 chooser opens
 
     // The copy to weekdays.

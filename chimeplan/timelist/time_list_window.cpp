@@ -13,6 +13,7 @@
 #include "platform/write_access.h"
 #include "store/connection_texts.h"
 #include "store/leading_number.h"
+#include "store/save_report.h"
 #include "store/settings.h"
 #include "store/sql_statement.h"
 #include "store/sql_texts.h"
@@ -140,155 +141,176 @@ void TimeListWindow::createControls() {
     move(50, 50);
 
     // First of the direct edit children: a season announcement is sent to it.
-    编辑框_数据变动 = Place(this, new QLineEdit, "编辑框_数据变动", 56, 0, 128, 20);
-    编辑框_数据变动->hide();
+    seasonAnnouncementBox_ = Place(this, new QLineEdit, "编辑框_数据变动", 56, 0, 128, 20);
+    seasonAnnouncementBox_->hide();
 
-    表格1 = Place(this, new QTableView, "表格1", 8, 24, 808, 528);
-    数据源1 = new store::GridModel(this);
-    数据源1->setObjectName(QStringLiteral("数据源1"));
-    表格1->setModel(数据源1);
-    表格1->setSelectionMode(QAbstractItemView::SingleSelection);
-    typingTriggers_ = 表格1->editTriggers();
-    表格1->verticalHeader()->setDefaultSectionSize(22);
-    表格1->verticalHeader()->setFixedWidth(kRowHeaderWidth);
-    表格1->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    grid_ = Place(this, new QTableView, "表格1", 8, 24, 808, 528);
+    model_ = new store::GridModel(this);
+    model_->setObjectName(QStringLiteral("数据源1"));
+    grid_->setModel(model_);
+    grid_->setSelectionMode(QAbstractItemView::SingleSelection);
+    typingTriggers_ = grid_->editTriggers();
+    grid_->verticalHeader()->setDefaultSectionSize(22);
+    grid_->verticalHeader()->setFixedWidth(kRowHeaderWidth);
+    grid_->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     // A reload makes the header forget its widths.
-    connect(数据源1, &QAbstractItemModel::modelReset, this, [this] { sizeColumns(); });
+    connect(model_, &QAbstractItemModel::modelReset, this, [this] { sizeColumns(); });
 
-    标签1 = Label(this, "标签1", QStringLiteral("|        文件路径名不能超过46个字符或是23个汉字"),
-                  234, 5, 321, 16);
-    标签3 = Label(this, "标签3", QStringLiteral("|    秒   |空或1为1次|        |          |"), 555,
-                  5, 289, 16);
-    标签5 = Label(this, "标签5", QStringLiteral("雨(次数)"), 688, 5, 48, 16);
-    标签6 = Label(this, "标签6", QStringLiteral("播放0或空"), 745, 5, 54, 16);
-    for (QLabel* hint : {标签1, 标签3, 标签5, 标签6})
+    QLabel* pathHint =
+        Label(this, "标签1", QStringLiteral("|        文件路径名不能超过46个字符或是23个汉字"), 234,
+              5, 321, 16);
+    QLabel* barsHint =
+        Label(this, "标签3", QStringLiteral("|    秒   |空或1为1次|        |          |"), 555, 5,
+              289, 16);
+    QLabel* rainHint = Label(this, "标签5", QStringLiteral("雨(次数)"), 688, 5, 48, 16);
+    QLabel* playHint = Label(this, "标签6", QStringLiteral("播放0或空"), 745, 5, 54, 16);
+    for (QLabel* hint : {pathHint, barsHint, rainHint, playHint})
         hint->setFont(PixelSized(hint->font(), kHintPixelSize));
-    标签3->setFont(HintBarsFont(标签3->font()));
+    barsHint->setFont(HintBarsFont(barsHint->font()));
     // Its place is kept; the box grows to the monospaced font's line.
-    标签3->resize(标签3->width(), std::max(标签3->height(), 标签3->sizeHint().height()));
-    标签2 = Label(this, "标签2", QStringLiteral("星期选择"), 846, 24, 46, 24);
-    标签2->setFont(PixelSized(标签2->font(), kHintPixelSize));
-    组合框_星期几 = Place(this, new QComboBox, "组合框_星期几", 895, 24, 71, 20);
+    barsHint->resize(barsHint->width(),
+                     std::max(barsHint->height(), barsHint->sizeHint().height()));
+    QLabel* weekdayLabel = Label(this, "标签2", QStringLiteral("星期选择"), 846, 24, 46, 24);
+    weekdayLabel->setFont(PixelSized(weekdayLabel->font(), kHintPixelSize));
+    weekdayBox_ = Place(this, new QComboBox, "组合框_星期几", 895, 24, 71, 20);
 
-    按钮_添加行 = Button(this, "按钮_添加行", QStringLiteral("添加行"), 866, 56, 80, 32);
-    按钮_删除行 = Button(this, "按钮_删除行", QStringLiteral("删除行"), 866, 92, 80, 32);
-    按钮_雨天音乐 = Button(this, "按钮_雨天音乐", QStringLiteral("雨天音乐"), 856, 129, 100, 32);
-    按钮_时令选择 = Button(this, "按钮_时令选择", QStringLiteral("时令选择"), 856, 166, 100, 32);
-    按钮_seasoncross =
+    addRowButton_ = Button(this, "按钮_添加行", QStringLiteral("添加行"), 866, 56, 80, 32);
+    deleteRowButton_ = Button(this, "按钮_删除行", QStringLiteral("删除行"), 866, 92, 80, 32);
+    QPushButton* rainMusicButton =
+        Button(this, "按钮_雨天音乐", QStringLiteral("雨天音乐"), 856, 129, 100, 32);
+    QPushButton* seasonPickButton =
+        Button(this, "按钮_时令选择", QStringLiteral("时令选择"), 856, 166, 100, 32);
+    QPushButton* seasonCrossButton =
         Button(this, "按钮_seasoncross", QStringLiteral("seasoncross"), 856, 203, 100, 32);
-    按钮_关于 = Button(this, "按钮_关于", QStringLiteral("关于及设置"), 856, 240, 100, 32);
+    QPushButton* aboutButton =
+        Button(this, "按钮_关于", QStringLiteral("关于及设置"), 856, 240, 100, 32);
 
-    标签9 = Label(this, "标签9", {}, 844, 276, 125, 187);
-    标签9->setFrameShape(QFrame::Box);
-    标签8 = Label(this, "标签8", SeasonNoteHtml(), 847, 279, 120, 182);
-    标签8->setTextFormat(Qt::RichText);
-    标签8->setFont(PixelSized(标签8->font(), kHintPixelSize));
-    标签8->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    QLabel* seasonNoteFrame = Label(this, "标签9", {}, 844, 276, 125, 187);
+    seasonNoteFrame->setFrameShape(QFrame::Box);
+    seasonNote_ = Label(this, "标签8", SeasonNoteHtml(), 847, 279, 120, 182);
+    seasonNote_->setTextFormat(Qt::RichText);
+    seasonNote_->setFont(PixelSized(seasonNote_->font(), kHintPixelSize));
+    seasonNote_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-    外形框_复制 = Place(this, new QFrame, "外形框_复制", 866, 301, 80, 168);
-    外形框_复制->setFrameShape(QFrame::Box);
-    外形框_复制->setAutoFillBackground(true);
+    copyPanel_ = Place(this, new QFrame, "外形框_复制", 866, 301, 80, 168);
+    copyPanel_->setFrameShape(QFrame::Box);
+    copyPanel_->setAutoFillBackground(true);
     const int checkTops[] = {7, 29, 51, 73, 95, 117, 138};
-    for (std::size_t i = 0; i < 选择框.size(); ++i) {
+    for (std::size_t i = 0; i < weekdayChecks_.size(); ++i) {
         const std::string name = "选择框_" + std::string(kWeekdayNames[i]);
-        选择框[i] = Place(外形框_复制, new QCheckBox(Q(std::string(kWeekdayNames[i]))),
-                           name.c_str(), 10, checkTops[i], 56, 24);
+        weekdayChecks_[i] = Place(copyPanel_, new QCheckBox(Q(std::string(kWeekdayNames[i]))),
+                                  name.c_str(), 10, checkTops[i], 56, 24);
     }
-    按钮_复制列表 = Button(this, "按钮_复制列表", QStringLiteral("复制列表"), 866, 469, 80, 32);
-    图片框1 = Label(this, "图片框1", {}, 882, 503, 48, 56);
-    图片框1->setPixmap(BellIcon(48));
+    copyButton_ = Button(this, "按钮_复制列表", QStringLiteral("复制列表"), 866, 469, 80, 32);
+    QLabel* bell = Label(this, "图片框1", {}, 882, 503, 48, 56);
+    bell->setPixmap(BellIcon(48));
 
-    外形框_事件时刻 = Place(this, new QFrame, "外形框_事件时刻", 344, 104, 152, 80);
-    外形框_事件时刻->setFrameShape(QFrame::Panel);
-    外形框_事件时刻->setAutoFillBackground(true);
-    编辑框_事件时刻 = Place(外形框_事件时刻, new TimeSpinBox, "编辑框_事件时刻", 8, 8, 120, 32);
-    编辑框_事件时刻->edit()->setText(QStringLiteral("*"));
-    按钮_修改事件时刻 =
-        Button(外形框_事件时刻, "按钮_修改事件时刻", QStringLiteral("确定"), 72, 45, 64, 30);
+    timeEditor_ = Place(this, new QFrame, "外形框_事件时刻", 344, 104, 152, 80);
+    timeEditor_->setFrameShape(QFrame::Panel);
+    timeEditor_->setAutoFillBackground(true);
+    timeBox_ = Place(timeEditor_, new TimeSpinBox, "编辑框_事件时刻", 8, 8, 120, 32);
+    timeBox_->edit()->setText(QStringLiteral("*"));
+    timeOkButton_ =
+        Button(timeEditor_, "按钮_修改事件时刻", QStringLiteral("确定"), 72, 45, 64, 30);
 
-    外形框_播放时长 = Place(this, new QFrame, "外形框_播放时长", 640, 104, 152, 80);
-    外形框_播放时长->setFrameShape(QFrame::Panel);
-    外形框_播放时长->setAutoFillBackground(true);
-    编辑框_事件播放时长 =
-        Place(外形框_播放时长, new QLineEdit, "编辑框_事件播放时长", 8, 8, 112, 32);
-    标签4 = Label(外形框_播放时长, "标签4", QStringLiteral("秒"), 122, 10, 21, 24);
-    按钮_修改播放时间 =
-        Button(外形框_播放时长, "按钮_修改播放时间", QStringLiteral("确定"), 72, 45, 64, 30);
+    lengthEditor_ = Place(this, new QFrame, "外形框_播放时长", 640, 104, 152, 80);
+    lengthEditor_->setFrameShape(QFrame::Panel);
+    lengthEditor_->setAutoFillBackground(true);
+    lengthBox_ = Place(lengthEditor_, new QLineEdit, "编辑框_事件播放时长", 8, 8, 112, 32);
+    Label(lengthEditor_, "标签4", QStringLiteral("秒"), 122, 10, 21, 24);
+    lengthOkButton_ =
+        Button(lengthEditor_, "按钮_修改播放时间", QStringLiteral("确定"), 72, 45, 64, 30);
 
-    时钟1 = new QTimer(this);
-    时钟1->setObjectName(QStringLiteral("时钟1"));
-    通用对话框1 = new QFileDialog(this);
-    通用对话框1->setObjectName(QStringLiteral("通用对话框1"));
-    通用对话框1->setFileMode(QFileDialog::ExistingFile);
-    通用对话框1->setAcceptMode(QFileDialog::AcceptOpen);
+    reconnectTimer_ = new QTimer(this);
+    reconnectTimer_->setObjectName(QStringLiteral("时钟1"));
+    fileChooser_ = new QFileDialog(this);
+    fileChooser_->setObjectName(QStringLiteral("通用对话框1"));
+    fileChooser_->setFileMode(QFileDialog::ExistingFile);
+    fileChooser_->setAcceptMode(QFileDialog::AcceptOpen);
 
     // A season announcement: reconnect once the announcing call has returned.
-    connect(编辑框_数据变动, &QLineEdit::textChanged, this,
-            [this] { 时钟1->start(kReconnectDelayMs); });
-    connect(时钟1, &QTimer::timeout, this, [this] {
-        ConnectList();
-        时钟1->stop();
+    connect(seasonAnnouncementBox_, &QLineEdit::textChanged, this,
+            [this] { reconnectTimer_->start(kReconnectDelayMs); });
+    connect(reconnectTimer_, &QTimer::timeout, this, [this] {
+        connectList();
+        reconnectTimer_->stop();
     });
-    connect(组合框_星期几, &QComboBox::activated, this, [this](int index) { weekdaySelected(index); });
+    connect(weekdayBox_, &QComboBox::activated, this,
+            [this](int index) { weekdaySelected(index); });
     cursor_ = new platform::widgets::OperatorCursor(
-        表格1, [this](const QModelIndex& cell) { cursorMoved(cell); });
-    编辑框_事件时刻->onStepped = [this](const QString& text) {
+        grid_, [this](const QModelIndex& cell) { cursorMoved(cell); });
+    timeBox_->onStepped = [this](const QString& text) {
         writeSetting(store::keys::kEventTime, text.toStdString());
     };
-    编辑框_事件时刻->onEnter = [this] { writeTime(); };
-    connect(按钮_修改事件时刻, &QPushButton::clicked, this, [this] { writeTime(); });
-    connect(编辑框_事件播放时长, &QLineEdit::returnPressed, this, [this] { writePlayLength(); });
-    connect(按钮_修改播放时间, &QPushButton::clicked, this, [this] { writePlayLength(); });
-    connect(按钮_添加行, &QPushButton::clicked, this, [this] { addRow(); });
-    connect(按钮_删除行, &QPushButton::clicked, this, [this] { deleteRow(); });
-    connect(按钮_复制列表, &QPushButton::clicked, this, [this] { copyListToWeekdays(); });
+    timeBox_->onEnter = [this] { writeTime(); };
+    connect(timeOkButton_, &QPushButton::clicked, this, [this] { writeTime(); });
+    connect(lengthBox_, &QLineEdit::returnPressed, this, [this] { writePlayLength(); });
+    connect(lengthOkButton_, &QPushButton::clicked, this, [this] { writePlayLength(); });
+    connect(addRowButton_, &QPushButton::clicked, this, [this] { addRow(); });
+    connect(deleteRowButton_, &QPushButton::clicked, this, [this] { deleteRow(); });
+    connect(copyButton_, &QPushButton::clicked, this, [this] { copyListToWeekdays(); });
 
-    // The plug-ins' dialogs run inside these calls; a season plug-in announces its choice through
-    // 编辑框_数据变动 while its dialog is open, and the reconnect follows after the call returns.
-    connect(按钮_雨天音乐, &QPushButton::clicked, this, [this] { binding_.wetday(); });
-    connect(按钮_关于, &QPushButton::clicked, this, [this] { binding_.about(); });
-    connect(按钮_时令选择, &QPushButton::clicked, this, [this] {
-        const std::string season = binding_.seasonPick(scheduler_.activeList().season);
-        scheduler_.showList(scheduler_.activeList().weekday, season);
-        editor_.CrossSeasonMode = false;
-    });
-    connect(按钮_seasoncross, &QPushButton::clicked, this, [this] {
-        editor_.OtherSeason = binding_.seasonCross(editor_.OtherSeason);
-        editor_.CrossSeasonMode = true;
-    });
+    // The plug-ins' dialogs run inside these calls.
+    connect(rainMusicButton, &QPushButton::clicked, this, [this] { binding_.wetday(); });
+    connect(aboutButton, &QPushButton::clicked, this, [this] { binding_.about(); });
+    connect(seasonPickButton, &QPushButton::clicked, this, [this] { pickSeason(); });
+    connect(seasonCrossButton, &QPushButton::clicked, this, [this] { pickCrossSeason(); });
     NoDefaultButtons(this);
 }
 
+// A season plug-in also announces a season it stores as current through 编辑框_数据变动, while
+// its dialog is open; that reconnect follows after the call has returned. The editor does not
+// wait for it: it reconnects from what the call returned (or, for seasoncross, from the current
+// season it may have stored) as soon as the call returns, and the announced one repeats that.
+void TimeListWindow::pickSeason() {
+    const std::string season = binding_.seasonPick(scheduler_.activeList().season);
+    scheduler_.showList(scheduler_.activeList().weekday, season);
+    editor_.CrossSeasonMode = false;
+    connectList();
+}
+
+void TimeListWindow::pickCrossSeason() {
+    const std::string currentBefore = store::ReadSetting(store::keys::kActiveSeason);
+    editor_.OtherSeason = binding_.seasonCross(editor_.OtherSeason);
+    editor_.CrossSeasonMode = true;
+    // It returns the copy's target; the current season changes only through its selection
+    // group, which stores the choice in the settings.
+    const std::string current = store::ReadSetting(store::keys::kActiveSeason);
+    if (current == currentBefore) return;
+    scheduler_.showList(scheduler_.activeList().weekday, current);
+    connectList();
+}
+
 void TimeListWindow::sizeColumns() {
-    QHeaderView* header = 表格1->horizontalHeader();
-    const int firstStart = 表格1->x() + 表格1->frameWidth() + kRowHeaderWidth;
+    QHeaderView* header = grid_->horizontalHeader();
+    const int firstStart = grid_->x() + grid_->frameWidth() + kRowHeaderWidth;
     header->resizeSection(0, kColumnStarts[0] - firstStart);
     for (int i = 1; i < header->count() && i < static_cast<int>(std::size(kColumnStarts)); ++i)
         header->resizeSection(i, kColumnStarts[i] - kColumnStarts[i - 1]);
 }
 
 void TimeListWindow::initialise() {
-    通用对话框1->setNameFilter(QStringLiteral("*.mp3 (*.mp3)"));
-    外形框_事件时刻->hide();
-    外形框_播放时长->hide();
-    外形框_复制->hide();
+    fileChooser_->setNameFilter(QStringLiteral("*.mp3 (*.mp3)"));
+    timeEditor_->hide();
+    lengthEditor_->hide();
+    showCopyStep();
     // A new window starts with no cell chosen: a cursor left in an earlier window, maybe on
     // another list, is no choice in this one.
-    editor_.CursorRow = 0;
-    editor_.CursorColumn = 0;
-    编辑框_数据变动->setText(Q(scheduler_.activeList().season));
+    editor_.Cursor = {};
+    seasonAnnouncementBox_->setText(Q(scheduler_.activeList().season));
     // setText raises no change for an equal text; the reconnect runs once all the same.
-    时钟1->start(kReconnectDelayMs);
+    reconnectTimer_->start(kReconnectDelayMs);
     editor_.InitialDirectory = store::ReadSetting(store::keys::kInitialDirectory);
-    ClearWeekdayChecks();
-    for (std::string_view day : kWeekdayNames) 组合框_星期几->addItem(Q(std::string(day)));
+    clearWeekdayChecks();
+    for (std::string_view day : kWeekdayNames)
+        weekdayBox_->addItem(Q(std::string(day)));
     if (editor_.WeekdayChosen) {
-        组合框_星期几->setCurrentIndex(组合框_星期几->findText(Q(scheduler_.activeList().weekday)));
+        weekdayBox_->setCurrentIndex(weekdayBox_->findText(Q(scheduler_.activeList().weekday)));
     } else {
-        组合框_星期几->setCurrentIndex(clock_.now().dayOfWeek - 1);
-        TakeWeekdayItem(组合框_星期几->currentIndex());
+        weekdayBox_->setCurrentIndex(clock_.now().dayOfWeek - 1);
+        takeWeekdayItem(weekdayBox_->currentIndex());
     }
-    ConnectList();
+    connectList();
 }
 
 std::string TimeListWindow::databasePath() const {
@@ -314,10 +336,10 @@ void TimeListWindow::writeSetting(store::SettingKey key, const std::string& valu
 }
 
 void TimeListWindow::checkWriteAccess() {
-    listLocked_ = !数据源1->source().canChange();
-    表格1->setEditTriggers(listLocked_ ? QAbstractItemView::NoEditTriggers : typingTriggers_);
+    listLocked_ = !model_->source().canChange();
+    grid_->setEditTriggers(listLocked_ ? QAbstractItemView::NoEditTriggers : typingTriggers_);
     for (QPushButton* button :
-         {按钮_添加行, 按钮_删除行, 按钮_复制列表, 按钮_修改事件时刻, 按钮_修改播放时间})
+         {addRowButton_, deleteRowButton_, copyButton_, timeOkButton_, lengthOkButton_})
         button->setEnabled(!listLocked_);
     if (!listLocked_ || lockTold_) return;
     lockTold_ = true;
@@ -330,56 +352,58 @@ void TimeListWindow::checkWriteAccess() {
         Qt::QueuedConnection);
 }
 
-std::string TimeListWindow::TakeWeekdayItem(int index) {
-    scheduler_.showList(组合框_星期几->itemText(index).toStdString(),
+std::string TimeListWindow::takeWeekdayItem(int index) {
+    scheduler_.showList(weekdayBox_->itemText(index).toStdString(),
                         scheduler_.activeList().season);
     return scheduler_.activeList().weekday;
 }
 
-void TimeListWindow::ClearWeekdayChecks() {
-    for (QCheckBox* box : 选择框) box->setChecked(false);
+void TimeListWindow::clearWeekdayChecks() {
+    for (QCheckBox* box : weekdayChecks_)
+        box->setChecked(false);
 }
 
 void TimeListWindow::saveAndReport() {
-    auto errors = 数据源1->source().saveChanges();
-    if (errors.empty()) return;
-    const auto permission = std::stable_partition(errors.begin(), errors.end(),
-                                                  [](const auto& e) { return !e.permission; });
-    if (permission != errors.end())
-        tellPermission(QStringLiteral("修改没有保存。"), databaseFile());
-    errors.erase(permission, errors.end());
-    if (errors.empty()) return;
-    QString text = QStringLiteral("以下修改没有保存，数据库不接受这些值：\n");
-    for (const auto& e : errors)
-        text += QStringLiteral("\n第%1行“%2”：“%3”").arg(e.row).arg(Q(e.columnName), Q(e.value));
-    if (std::any_of(errors.begin(), errors.end(), [](const auto& e) { return e.column == kTimeColumn; }))
-        text += QStringLiteral("\n\n时刻只能是数字，例如 73000 表示 07:30:00，请用时刻编辑框设置。");
-    Inform(this, QStringLiteral("信息："), text);
+    static const store::SaveReportWording wording{
+        .notSaved = "修改没有保存。",
+        .refusedLead = "以下修改没有保存，数据库不接受这些值：",
+        .refusedLine = "第{row}行“{column}”：“{value}”",
+        .hintColumn = kTimeColumn,
+        .hint = "时刻只能是数字，例如 73000 表示 07:30:00，请用时刻编辑框设置。",
+    };
+    const auto errors = model_->source().saveChanges();
+    for (const std::string& message : store::SaveReport(errors, wording, databaseFile()))
+        Inform(this, QStringLiteral("信息："), Q(message));
 }
 
-void TimeListWindow::RefreshList() {
+void TimeListWindow::refreshList() {
     saveAndReport();
-    数据源1->setQuery(scheduler_.activeList().query);
+    model_->setQuery(scheduler_.activeList().query);
     // Back to the cell the operator was on; this is no move of the cursor.
-    cursor_->place(数据源1->index(editor_.CursorRow - 1, editor_.CursorColumn - 1));
+    cursor_->place(model_->indexOf(editor_.Cursor));
 }
 
-void TimeListWindow::ConnectList() {
+void TimeListWindow::connectList() {
     // Edits typed before a season announcement are saved, not lost with the old list.
     saveAndReport();
-    数据源1->source().setConnectText(store::GridConnectionText(platform::RunDirectory()));
-    TakeWeekdayItem(组合框_星期几->currentIndex());
-    数据源1->setQuery(scheduler_.activeList().query);
+    model_->source().setConnectText(store::GridConnectionText(platform::RunDirectory()));
+    takeWeekdayItem(weekdayBox_->currentIndex());
+    model_->setQuery(scheduler_.activeList().query);
     checkWriteAccess();
 }
 
 void TimeListWindow::weekdaySelected(int index) {
-    TakeWeekdayItem(index);
-    RefreshList();
+    takeWeekdayItem(index);
+    refreshList();
     editor_.WeekdayChosen = true;
-    外形框_复制->hide();
-    按钮_复制列表->setText(QStringLiteral("复制列表"));
-    ClearWeekdayChecks();
+    copySteps_.closePanel();
+    showCopyStep();
+    clearWeekdayChecks();
+}
+
+void TimeListWindow::showCopyStep() {
+    copyPanel_->setVisible(copySteps_.panelOpen());
+    copyButton_->setText(Q(copySteps_.buttonCaption()));
 }
 
 void TimeListWindow::keyPressEvent(QKeyEvent* event) {
@@ -401,58 +425,57 @@ void TimeListWindow::placeEditor(QFrame* frame, int left, int column) {
     // Beside the pointer, kept inside the window so that the editor can always be reached.
     const int top = std::clamp(pointer.y - frameGeometry().top() - 35, 0, height() - frame->height());
     frame->move(left, top);
-    frame->setVisible(editor_.CursorColumn == column);
+    frame->setVisible(editor_.Cursor.column == column);
 }
 
 void TimeListWindow::cursorMoved(const QModelIndex& cell) {
-    editor_.CursorRow = cell.row() + 1;
-    editor_.CursorColumn = cell.column() + 1;
-    const int row = editor_.CursorRow;
-    store::GridDataSource& source = 数据源1->source();
+    editor_.Cursor = store::GridModel::cellOf(cell);
+    const int row = editor_.Cursor.row;
+    store::GridDataSource& source = model_->source();
 
-    placeEditor(外形框_事件时刻, 220, kTimeColumn);
-    placeEditor(外形框_播放时长, 630, kLengthColumn);
-    通用对话框1->setDirectory(Q(editor_.InitialDirectory));
+    placeEditor(timeEditor_, 220, kTimeColumn);
+    placeEditor(lengthEditor_, 630, kLengthColumn);
+    fileChooser_->setDirectory(Q(editor_.InitialDirectory));
 
     // A list this account cannot change gets no new file either.
-    if (editor_.CursorColumn == kPathColumn && !listLocked_) {
-        if (通用对话框1->exec() != QDialog::Accepted || 通用对话框1->selectedFiles().isEmpty())
+    if (editor_.Cursor.column == kPathColumn && !listLocked_) {
+        if (fileChooser_->exec() != QDialog::Accepted || fileChooser_->selectedFiles().isEmpty())
             return;
-        const std::string path = 通用对话框1->selectedFiles().front().toStdString();
+        const std::string path = fileChooser_->selectedFiles().front().toStdString();
         source.setText(row, kPathColumn, path);
         editor_.InitialDirectory = FolderPart(path);
         writeSetting(store::keys::kInitialDirectory, editor_.InitialDirectory);
         source.setText(row, kLengthColumn,
                        std::to_string(platform::audio::AudioLengthSeconds(path)) + "秒");
     }
-    if (editor_.CursorColumn == kTimeColumn)
-        编辑框_事件时刻->edit()->setText(
+    if (editor_.Cursor.column == kTimeColumn)
+        timeBox_->edit()->setText(
             Q(HhmmssToText(store::LeadingInteger(source.text(row, kTimeColumn)))));
-    if (editor_.CursorColumn == kLengthColumn)
-        编辑框_事件播放时长->setText(
+    if (editor_.Cursor.column == kLengthColumn)
+        lengthBox_->setText(
             QString::number(store::LeadingInteger(source.text(row, kLengthColumn))));
-    RefreshList();
+    refreshList();
 }
 
 void TimeListWindow::writeTime() {
-    数据源1->source().setText(editor_.CursorRow, editor_.CursorColumn,
-                              TimeCellText(编辑框_事件时刻->edit()->text().toStdString()));
-    RefreshList();
-    外形框_事件时刻->hide();
+    model_->source().setText(editor_.Cursor.row, editor_.Cursor.column,
+                             TimeCellText(timeBox_->edit()->text().toStdString()));
+    refreshList();
+    timeEditor_->hide();
 }
 
 void TimeListWindow::writePlayLength() {
     const int real =
-        platform::audio::AudioLengthSeconds(数据源1->source().text(editor_.CursorRow, kPathColumn));
-    const PlayLengthCheck check = CheckPlayLength(编辑框_事件播放时长->text().toStdString(), real);
+        platform::audio::AudioLengthSeconds(model_->source().text(editor_.Cursor.row, kPathColumn));
+    const PlayLengthCheck check = CheckPlayLength(lengthBox_->text().toStdString(), real);
     if (!check.accepted) {
         Inform(this, QStringLiteral("信息："), QStringLiteral("超过实际总时长!"));
-        编辑框_事件播放时长->setText(Q(check.offeredText));
+        lengthBox_->setText(Q(check.offeredText));
         return;
     }
-    数据源1->source().setText(editor_.CursorRow, editor_.CursorColumn, check.cellText);
-    RefreshList();
-    外形框_播放时长->hide();
+    model_->source().setText(editor_.Cursor.row, editor_.Cursor.column, check.cellText);
+    refreshList();
+    lengthEditor_->hide();
 }
 
 void TimeListWindow::addRow() {
@@ -467,40 +490,41 @@ void TimeListWindow::addRow() {
                    Failure(QStringLiteral("没有添加新行：数据库没有接受。"), db.lastError()));
     }
     db.close();
-    RefreshList();
+    refreshList();
 }
 
 void TimeListWindow::deleteRow() {
-    const int row = editor_.CursorRow;
-    // No cell chosen (row 0), or a row no longer shown: nothing to delete.
-    if (row >= 1 && row <= 数据源1->source().rowCount() && !数据源1->deleteRow(row)) {
-        if (数据源1->source().deleteRefusedForPermission())
+    // No cell chosen, or a row no longer shown: nothing to delete.
+    if (model_->indexOf(editor_.Cursor).isValid() && !model_->deleteRow(editor_.Cursor.row)) {
+        if (model_->source().deleteRefusedForPermission())
             tellPermission(QStringLiteral("没有删除这一行。"), databaseFile());
         else
             Inform(this, QStringLiteral("信息："),
                    QStringLiteral("没有删除这一行：数据库没有接受。"));
     }
-    RefreshList();
+    refreshList();
 }
 
 void TimeListWindow::copyListToWeekdays() {
-    for (QCheckBox* box : 选择框) box->setEnabled(true);
+    for (QCheckBox* box : weekdayChecks_)
+        box->setEnabled(true);
     if (!editor_.CrossSeasonMode) {
         const auto shown = std::find(kWeekdayNames.begin(), kWeekdayNames.end(),
                                      scheduler_.activeList().weekday);
-        if (shown != kWeekdayNames.end()) 选择框[static_cast<std::size_t>(shown - kWeekdayNames.begin())]->setEnabled(false);
+        if (shown != kWeekdayNames.end())
+            weekdayChecks_[static_cast<std::size_t>(shown - kWeekdayNames.begin())]->setEnabled(
+                false);
     }
     editor_.CopyTargets.clear();
-    if (按钮_复制列表->text() == QStringLiteral("复制列表")) {
-        外形框_复制->show();
-        按钮_复制列表->setText(QStringLiteral("确定复制"));
+    const CopySteps::Press press = copySteps_.press();
+    showCopyStep();
+    if (press == CopySteps::Press::OpenPanel) {
         editor_.CopyTargetChosen = false;
         return;
     }
-    外形框_复制->hide();
-    按钮_复制列表->setText(QStringLiteral("复制列表"));
     std::array<bool, 7> checked{};
-    for (std::size_t i = 0; i < 选择框.size(); ++i) checked[i] = 选择框[i]->isChecked();
+    for (std::size_t i = 0; i < weekdayChecks_.size(); ++i)
+        checked[i] = weekdayChecks_[i]->isChecked();
     editor_.CopyTargets = CheckedWeekdays(checked);
     editor_.CopyTargetChosen = !editor_.CopyTargets.empty();
     if (!editor_.CopyTargetChosen) return;
@@ -509,13 +533,13 @@ void TimeListWindow::copyListToWeekdays() {
                          QStringLiteral("复制前,相应时令及被选择星期的数据将被删除。\n\n确定复制列表吗？"),
                          QMessageBox::Yes | QMessageBox::No, this);
     if (question.exec() != QMessageBox::Yes) {
-        ClearWeekdayChecks();
+        clearWeekdayChecks();
         return;
     }
     // The values as the grid shows them, typed edits included, before anything is deleted.
     const std::string season =
         editor_.CrossSeasonMode ? editor_.OtherSeason : scheduler_.activeList().season;
-    CollectInsertValues(editor_, 数据源1->source(), season);
+    CollectInsertValues(editor_, model_->source(), season);
     const CopyOutcome outcome = CopyToWeekdays(editor_, databasePath(), season, [&] {
         Inform(this, Q(CopyReportTitle(editor_.CrossSeasonMode)),
                Q(CopyReportText(editor_.CrossSeasonMode, scheduler_.activeList().weekday,
@@ -528,7 +552,7 @@ void TimeListWindow::copyListToWeekdays() {
     else if (!outcome.copied)
         Inform(this, QStringLiteral("信息："),
                Failure(QStringLiteral("复制没有完成，被选择星期的数据保持原样。"), outcome.error));
-    ClearWeekdayChecks();
+    clearWeekdayChecks();
     editor_.CopyTargetChosen = false;
 }
 

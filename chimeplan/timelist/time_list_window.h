@@ -2,10 +2,15 @@
 // The editor of the event lists, "修改时刻列表": one weekday's list of one season in a grid,
 // dedicated editors for the time of day and the play length, adding and deleting rows, copying
 // the list to other weekdays. Whatever it shows becomes the list the schedule plays.
+//
+// The controls keep their names as object names (tests and the season plug-ins find them by
+// them); the list it shows is the scheduler's active list; its own state lives in EditorState and
+// the copy's steps, not in the widgets.
 
 #include "chimeplan/scheduler/dll_binding.h"
 #include "chimeplan/scheduler/scheduler.h"
 #include "chimeplan/timelist/editor_state.h"
+#include "chimeplan/timelist/weekday_copy.h"
 #include "platform/clock.h"
 #include "store/qt/grid_model.h"
 #include "store/settings.h"
@@ -48,47 +53,14 @@ public:
     // saved by a cursor move is saved first, as a cursor move would.
     void done(int result) override;
 
-    // The steps every change ends with, and the reconnect after a season announcement.
-    void RefreshList();
-    void ConnectList();
-    std::string TakeWeekdayItem(int index);
-    void ClearWeekdayChecks();
-
-    // Controls, named as they are known everywhere (also their objectName).
-    QLineEdit* 编辑框_数据变动 = nullptr;
-    QTableView* 表格1 = nullptr;
-    QLabel* 标签1 = nullptr;
-    QLabel* 标签2 = nullptr;
-    QLabel* 标签3 = nullptr;
-    QLabel* 标签5 = nullptr;
-    QLabel* 标签6 = nullptr;
-    QComboBox* 组合框_星期几 = nullptr;
-    QPushButton* 按钮_添加行 = nullptr;
-    QPushButton* 按钮_删除行 = nullptr;
-    QPushButton* 按钮_雨天音乐 = nullptr;
-    QPushButton* 按钮_时令选择 = nullptr;
-    QPushButton* 按钮_seasoncross = nullptr;
-    QPushButton* 按钮_关于 = nullptr;
-    QLabel* 标签9 = nullptr;
-    QLabel* 标签8 = nullptr;
-    QFrame* 外形框_复制 = nullptr;
-    std::array<QCheckBox*, 7> 选择框{};  // 选择框_星期日 ... 选择框_星期六
-    QPushButton* 按钮_复制列表 = nullptr;
-    QLabel* 图片框1 = nullptr;
-    QFrame* 外形框_事件时刻 = nullptr;
-    TimeSpinBox* 编辑框_事件时刻 = nullptr;
-    QPushButton* 按钮_修改事件时刻 = nullptr;
-    QFrame* 外形框_播放时长 = nullptr;
-    QLineEdit* 编辑框_事件播放时长 = nullptr;
-    QLabel* 标签4 = nullptr;
-    QPushButton* 按钮_修改播放时间 = nullptr;
-    QTimer* 时钟1 = nullptr;
-    QFileDialog* 通用对话框1 = nullptr;
-    store::GridModel* 数据源1 = nullptr;  // with its provider: connect text and query
-
 private:
     void createControls();
     void initialise();
+    // The steps every change ends with, and the reconnect after a season change.
+    void refreshList();
+    void connectList();
+    std::string takeWeekdayItem(int index);
+    void clearWeekdayChecks();
     void weekdaySelected(int index);
     void cursorMoved(const QModelIndex& cell);
     void placeEditor(QFrame* frame, int left, int column);
@@ -97,6 +69,9 @@ private:
     void addRow();
     void deleteRow();
     void copyListToWeekdays();
+    void showCopyStep();
+    void pickSeason();
+    void pickCrossSeason();
     void saveAndReport();
     std::string databasePath() const;
     std::string databaseFile() const;  // the native file the grid reads
@@ -111,10 +86,31 @@ private:
     EditorState& editor_;
     DllBinding& binding_;
     const platform::Clock& clock_;
+    CopySteps copySteps_;      // the copy button's two presses; a new window starts closed
     bool listLocked_ = false;  // this account may read the list but not change it
     bool lockTold_ = false;    // ... and has been told so in this window
     bool settingsRefusalTold_ = false;
     QAbstractItemView::EditTriggers typingTriggers_;  // how the grid's cells are typed into
+
+    // Controls (their object names in brackets).
+    QLineEdit* seasonAnnouncementBox_ = nullptr;  // 编辑框_数据变动, hidden
+    QTableView* grid_ = nullptr;                  // 表格1
+    store::GridModel* model_ = nullptr;           // 数据源1: connect text and query
+    QComboBox* weekdayBox_ = nullptr;             // 组合框_星期几
+    QPushButton* addRowButton_ = nullptr;         // 按钮_添加行
+    QPushButton* deleteRowButton_ = nullptr;      // 按钮_删除行
+    QLabel* seasonNote_ = nullptr;                // 标签8
+    QFrame* copyPanel_ = nullptr;                 // 外形框_复制
+    std::array<QCheckBox*, 7> weekdayChecks_{};   // 选择框_星期日 ... 选择框_星期六
+    QPushButton* copyButton_ = nullptr;           // 按钮_复制列表
+    QFrame* timeEditor_ = nullptr;                // 外形框_事件时刻
+    TimeSpinBox* timeBox_ = nullptr;              // 编辑框_事件时刻
+    QPushButton* timeOkButton_ = nullptr;         // 按钮_修改事件时刻
+    QFrame* lengthEditor_ = nullptr;              // 外形框_播放时长
+    QLineEdit* lengthBox_ = nullptr;              // 编辑框_事件播放时长
+    QPushButton* lengthOkButton_ = nullptr;       // 按钮_修改播放时间
+    QTimer* reconnectTimer_ = nullptr;            // 时钟1
+    QFileDialog* fileChooser_ = nullptr;          // 通用对话框1
     // The operator's moves of the grid cursor.
     platform::widgets::OperatorCursor* cursor_ = nullptr;
 };

@@ -16,6 +16,27 @@
 
 namespace chimeplan {
 
+// The copy button's two presses. The first opens the panel of weekday boxes and turns the button
+// into 确定复制; the second copies onto the ticked days and closes the panel. Picking another
+// weekday closes the panel unused. The step is kept here: the caption only shows it.
+class CopySteps {
+public:
+    enum class Press { OpenPanel, Copy };
+
+    // What this press of the button does; the panel moves on to the other step.
+    Press press() {
+        panelOpen_ = !panelOpen_;
+        return panelOpen_ ? Press::OpenPanel : Press::Copy;
+    }
+    void closePanel() { panelOpen_ = false; }
+    bool panelOpen() const { return panelOpen_; }
+    // The button's caption in this step.
+    std::string buttonCaption() const { return panelOpen_ ? "确定复制" : "复制列表"; }
+
+private:
+    bool panelOpen_ = false;
+};
+
 // The ticked weekdays, Sunday first, from the check boxes' states (Sunday first).
 std::vector<std::string> CheckedWeekdays(const std::array<bool, 7>& checked);
 

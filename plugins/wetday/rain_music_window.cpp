@@ -5,6 +5,7 @@
 #include "platform/widgets/placed.h"
 #include "plugins/refusal/write_refusal.h"
 #include "store/connection_texts.h"
+#include "store/save_report.h"
 #include "store/sql_statement.h"
 #include "store/sql_texts.h"
 #include "store/write_refusal.h"
@@ -100,107 +101,105 @@ void RainMusicWindow::createControls() {
                    Qt::WindowCloseButtonHint);
     setFixedSize(542, 315);
 
-    表格1 = Place(this, new QTableView, "表格1", 8, 8, 520, 224);
-    数据源1 = new store::GridModel(this);
-    数据源1->setObjectName(QStringLiteral("数据源1"));
-    表格1->setModel(数据源1);
-    表格1->setSelectionMode(QAbstractItemView::SingleSelection);
-    表格1->horizontalHeader()->setStretchLastSection(true);
-    表格1->verticalHeader()->setDefaultSectionSize(22);
+    grid_ = Place(this, new QTableView, "表格1", 8, 8, 520, 224);
+    model_ = new store::GridModel(this);
+    model_->setObjectName(QStringLiteral("数据源1"));
+    grid_->setModel(model_);
+    grid_->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid_->horizontalHeader()->setStretchLastSection(true);
+    grid_->verticalHeader()->setDefaultSectionSize(22);
     // Only the left mouse button and the keys move the cursor; a move asks for the cell's file.
     cursor_ = new platform::widgets::OperatorCursor(
-        表格1, [this](const QModelIndex& cell) { cursorMoved(cell); });
+        grid_, [this](const QModelIndex& cell) { cursorMoved(cell); });
 
-    图片框1 = Place(this, new QLabel, "图片框1", 5, 236, 56, 56);
-    图片框1->setAlignment(Qt::AlignCenter);
-    图片框1->setPixmap(RainIcon());
-    标签1 = Place(this, new QLabel(QStringLiteral("说明：雨天音乐随机播放一首。")), "标签1", 70,
-                  256, 240, 24);
-    标签1->setTextFormat(Qt::PlainText);
-    按钮_添加一行 =
+    QLabel* picture = Place(this, new QLabel, "图片框1", 5, 236, 56, 56);
+    picture->setAlignment(Qt::AlignCenter);
+    picture->setPixmap(RainIcon());
+    QLabel* note = Place(this, new QLabel(QStringLiteral("说明：雨天音乐随机播放一首。")), "标签1",
+                         70, 256, 240, 24);
+    note->setTextFormat(Qt::PlainText);
+    addRowButton_ =
         Place(this, new QPushButton(QStringLiteral("添加一行")), "按钮_添加一行", 408, 248, 56, 32);
-    按钮_删除一行 =
+    deleteRowButton_ =
         Place(this, new QPushButton(QStringLiteral("删除一行")), "按钮_删除一行", 472, 248, 56, 32);
     // Enter in a cell presses no button.
-    按钮_添加一行->setAutoDefault(false);
-    按钮_删除一行->setAutoDefault(false);
+    addRowButton_->setAutoDefault(false);
+    deleteRowButton_->setAutoDefault(false);
 
-    通用对话框1 = new QFileDialog(this);
-    通用对话框1->setObjectName(QStringLiteral("通用对话框1"));
-    通用对话框1->setFileMode(QFileDialog::ExistingFile);
-    通用对话框1->setAcceptMode(QFileDialog::AcceptOpen);
-    通用对话框1->setNameFilter(QStringLiteral("*.mp3 (*.mp3)"));
+    fileChooser_ = new QFileDialog(this);
+    fileChooser_->setObjectName(QStringLiteral("通用对话框1"));
+    fileChooser_->setFileMode(QFileDialog::ExistingFile);
+    fileChooser_->setAcceptMode(QFileDialog::AcceptOpen);
+    fileChooser_->setNameFilter(QStringLiteral("*.mp3 (*.mp3)"));
 
-    connect(按钮_添加一行, &QPushButton::clicked, this, [this] { addRow(); });
-    connect(按钮_删除一行, &QPushButton::clicked, this, [this] { deleteRow(); });
+    connect(addRowButton_, &QPushButton::clicked, this, [this] { addRow(); });
+    connect(deleteRowButton_, &QPushButton::clicked, this, [this] { deleteRow(); });
 }
 
 void RainMusicWindow::connectGrid() {
-    数据源1->source().setConnectText(store::GridConnectionText(platform::RunDirectory()));
+    model_->source().setConnectText(store::GridConnectionText(platform::RunDirectory()));
     // The first load reads the table as the schedule pass does; reloads order it by id.
-    reload(store::kRainListQuery, 1, kPathColumn);
+    reload(store::kRainListQuery, {1, kPathColumn});
 }
 
-void RainMusicWindow::reload(std::string_view query, int row, int column) {
-    数据源1->setQuery(std::string(query));
-    placeCursor(row, column);
+void RainMusicWindow::reload(std::string_view query, store::GridCell at) {
+    model_->setQuery(std::string(query));
+    placeCursor(at);
 }
 
-void RainMusicWindow::placeCursor(int row, int column) {
+void RainMusicWindow::placeCursor(store::GridCell at) {
     // The grid always has a cursor cell while it has rows, as the operator's grid does; the view
     // would otherwise put one there itself (on getting the focus), and that is no move.
-    const int rows = 数据源1->rowCount();
+    const int rows = model_->rowCount();
     cursor_->place(rows == 0 ? QModelIndex()
-                             : 数据源1->index(std::clamp(row, 1, rows) - 1, column - 1));
+                             : model_->indexOf({std::clamp(at.row, 1, rows), at.column}));
 }
 
 void RainMusicWindow::cursorMoved(const QModelIndex& cell) {
-    if (!cell.isValid()) return;
-    const int row = cell.row() + 1;
-    const int column = cell.column() + 1;
+    const store::GridCell at = store::GridModel::cellOf(cell);
+    if (!at.isCell()) return;
 
-    if (column == kPathColumn && listLocked()) {
+    if (at.column == kPathColumn && listLocked()) {
         // A file chosen here could not be saved: the window says so instead of asking for one.
         // Typed changes that are pending are told by their refused save.
-        if (!数据源1->source().hasPendingChanges())
+        if (!model_->source().hasPendingChanges())
             Inform(this, Q(plugins::refusal::PermissionMessage("雨天音乐列表只能查看，不能修改。",
-                                                               databaseFile())));
-    } else if (column == kPathColumn) {
+                                                      databaseFile())));
+    } else if (at.column == kPathColumn) {
         // Empty until a file is chosen in this window: the dialog then opens in the current
         // folder, not in one remembered from an earlier window.
-        通用对话框1->setDirectory(initialDirectory_.empty() ? QDir::currentPath()
-                                                            : Q(initialDirectory_));
-        if (通用对话框1->exec() != QDialog::Accepted || 通用对话框1->selectedFiles().isEmpty())
+        fileChooser_->setDirectory(initialDirectory_.empty() ? QDir::currentPath()
+                                                             : Q(initialDirectory_));
+        if (fileChooser_->exec() != QDialog::Accepted || fileChooser_->selectedFiles().isEmpty())
             return;
-        const QString path = 通用对话框1->selectedFiles().front();
-        数据源1->setData(数据源1->index(row - 1, column - 1), path, Qt::EditRole);
+        const QString path = fileChooser_->selectedFiles().front();
+        model_->setData(model_->indexOf(at), path, Qt::EditRole);
         initialDirectory_ = FolderPart(path.toStdString());
     }
     saveAndReport();
-    reload(store::kRainListOrderedQuery, row, column);
+    reload(store::kRainListOrderedQuery, at);
 }
 
 std::string RainMusicWindow::databaseFile() const {
-    return store::DatabaseFileOf(数据源1->source().connectText());
+    return store::DatabaseFileOf(model_->source().connectText());
 }
 
 bool RainMusicWindow::listLocked() const {
-    return !数据源1->source().canChange();
+    return !model_->source().canChange();
 }
 
 void RainMusicWindow::saveAndReport() {
-    const auto errors = 数据源1->source().saveChanges();
+    static const store::SaveReportWording wording{
+        .notSaved = "雨天音乐列表的修改没有保存。",
+        .refusedLead = "以下修改没有保存，数据库没有接受：",
+        .refusedLine = "第{row}行：“{value}”（{reason}）",
+    };
+    const auto errors = model_->source().saveChanges();
     if (errors.empty()) return;
     // An account that may not write the list is told so, not that the values were wrong.
-    if (plugins::refusal::RefusedForPermission(databaseFile(), 0)) {
-        Inform(this, Q(plugins::refusal::PermissionMessage("雨天音乐列表的修改没有保存。",
-                                                           databaseFile())));
-        return;
-    }
-    QString text = QStringLiteral("以下修改没有保存，数据库没有接受：\n");
-    for (const auto& e : errors)
-        text += QStringLiteral("\n第%1行：“%2”（%3）").arg(e.row).arg(Q(e.value), Q(e.reason));
-    Inform(this, text);
+    const bool locked = plugins::refusal::RefusedForPermission(databaseFile(), 0);
+    for (const std::string& message : store::SaveReport(errors, wording, databaseFile(), locked))
+        Inform(this, Q(message));
 }
 
 void RainMusicWindow::addRow() {
@@ -218,30 +217,30 @@ void RainMusicWindow::addRow() {
                 ? plugins::refusal::PermissionMessage("没有添加新行。", databaseFile())
                 : "没有添加新行：数据库不能写入。\n" + error;
         Inform(this, Q(message));
-        const QModelIndex current = 表格1->currentIndex();
-        reload(store::kRainListOrderedQuery, current.row() + 1, kPathColumn);
+        reload(store::kRainListOrderedQuery,
+               {store::GridModel::cellOf(grid_->currentIndex()).row, kPathColumn});
         return;
     }
     // The new row is the last in id order; its file is asked for at once, as a cursor move onto
     // it would (a click on the only row of a list could never move the cursor there).
-    reload(store::kRainListOrderedQuery, std::numeric_limits<int>::max(), kPathColumn);
+    reload(store::kRainListOrderedQuery, {std::numeric_limits<int>::max(), kPathColumn});
     cursorMoved(cursor_->cell());
 }
 
 void RainMusicWindow::deleteRow() {
-    const QModelIndex current = 表格1->currentIndex();
-    if (!current.isValid()) return;
-    const bool deleted = 数据源1->deleteRow(current.row() + 1);
+    const store::GridCell current = store::GridModel::cellOf(grid_->currentIndex());
+    if (!current.isCell()) return;
+    const bool deleted = model_->deleteRow(current.row);
     // The view moves its cursor off the removed row, and that is no move of the operator's: the
     // cursor stays on the same row number, now the next record's (or the last row).
     if (deleted) {
-        placeCursor(current.row() + 1, current.column() + 1);
+        placeCursor(current);
     } else {
         Inform(this, Q(plugins::refusal::RefusedForPermission(databaseFile(), 0)
                            ? plugins::refusal::PermissionMessage("没有删除这一行。", databaseFile())
                            : std::string("没有删除这一行：数据库不能写入。")));
         saveAndReport();
-        reload(store::kRainListOrderedQuery, current.row() + 1, kPathColumn);
+        reload(store::kRainListOrderedQuery, {current.row, kPathColumn});
     }
 }
 

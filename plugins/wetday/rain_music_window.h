@@ -15,7 +15,6 @@
 #include <string_view>
 
 class QFileDialog;
-class QLabel;
 class QPushButton;
 class QTableView;
 
@@ -35,15 +34,6 @@ public:
     // Every way of closing the window ends here: the pending edits are saved first.
     void done(int result) override;
 
-    // Controls, named as they are known everywhere (also their objectName).
-    QTableView* 表格1 = nullptr;
-    QLabel* 图片框1 = nullptr;
-    QLabel* 标签1 = nullptr;
-    QPushButton* 按钮_添加一行 = nullptr;
-    QPushButton* 按钮_删除一行 = nullptr;
-    store::GridModel* 数据源1 = nullptr;  // with its provider: connect text and query
-    QFileDialog* 通用对话框1 = nullptr;
-
 private:
     void createControls();
     void connectGrid();
@@ -54,15 +44,22 @@ private:
     std::string databaseFile() const;
     // The account may only read the list (or the database could not be opened for writing).
     bool listLocked() const;
-    // Runs the query and puts the cursor back on (row, column), clamped to the rows, without
+    // Runs the query and puts the cursor back on `at`, its row clamped to the rows, without
     // that counting as a cursor move.
-    void reload(std::string_view query, int row, int column);
-    // Puts the cursor on (row, column), clamped to the rows, without that counting as a cursor
+    void reload(std::string_view query, store::GridCell at);
+    // Puts the cursor on `at`, its row clamped to the rows, without that counting as a cursor
     // move; none while the list is empty.
-    void placeCursor(int row, int column);
+    void placeCursor(store::GridCell at);
 
     std::string initialDirectory_;  // where the file dialog opens; this window only
     platform::widgets::OperatorCursor* cursor_ = nullptr;
+
+    // Controls (their object names in brackets).
+    QTableView* grid_ = nullptr;              // 表格1
+    store::GridModel* model_ = nullptr;       // 数据源1: connect text and query
+    QPushButton* addRowButton_ = nullptr;     // 按钮_添加一行
+    QPushButton* deleteRowButton_ = nullptr;  // 按钮_删除一行
+    QFileDialog* fileChooser_ = nullptr;      // 通用对话框1
 };
 
 }  // namespace chimeplan

@@ -17,8 +17,9 @@ bool GridModel::refresh() {
 }
 
 bool GridModel::deleteRow(int row) {
-    if (row < 1 || row > source_.rowCount()) return false;
-    beginRemoveRows({}, row - 1, row - 1);
+    const QModelIndex removed = indexOf({row, 1});
+    if (!removed.isValid()) return false;
+    beginRemoveRows({}, removed.row(), removed.row());
     const bool ok = source_.deleteRow(row);
     endRemoveRows();
     if (!ok) {
@@ -39,14 +40,16 @@ int GridModel::columnCount(const QModelIndex& parent) const {
 
 QVariant GridModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole)) return {};
-    return QString::fromStdString(source_.text(index.row() + 1, index.column() + 1));
+    const GridCell cell = cellOf(index);
+    return QString::fromStdString(source_.text(cell.row, cell.column));
 }
 
 bool GridModel::setData(const QModelIndex& index, const QVariant& value, int role) {
     if (!index.isValid() || role != Qt::EditRole) return false;
+    const GridCell cell = cellOf(index);
     const std::string text = value.toString().toStdString();
-    if (text == source_.text(index.row() + 1, index.column() + 1)) return true;
-    if (!source_.setText(index.row() + 1, index.column() + 1, text)) return false;
+    if (text == source_.text(cell.row, cell.column)) return true;
+    if (!source_.setText(cell.row, cell.column, text)) return false;
     emit dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});
     return true;
 }

@@ -2,6 +2,7 @@
 // A grid's view of a GridDataSource: rows and columns as Qt's item views want them (0-based),
 // typed values kept as the source's pending edits, the header from the query's column names.
 
+#include "store/grid_cell.h"
 #include "store/grid_data_source.h"
 
 #include <QAbstractTableModel>
@@ -16,6 +17,12 @@ public:
 
     GridDataSource& source() { return source_; }
     const GridDataSource& source() const { return source_; }
+
+    // The one place where the source's 1-based cells and the view's 0-based indexes meet.
+    QModelIndex indexOf(GridCell cell) const { return index(cell.row - 1, cell.column - 1); }
+    static GridCell cellOf(const QModelIndex& index) {
+        return index.isValid() ? GridCell{index.row() + 1, index.column() + 1} : GridCell{};
+    }
 
     // The source's operations that change the rows, with the view told.
     bool setQuery(const std::string& sql);

@@ -9,17 +9,20 @@
 #include "platform/run_directory.h"
 #include "store/connection_texts.h"
 #include "store/grid_data_source.h"
+#include "store/qt/grid_model.h"
 #include "store/settings.h"
 #include "store/sql_statement.h"
 #include "store/sql_texts.h"
 #include "tests/chimeplan/schedule_fixture.h"
 #include "tests/support/modal.h"
+#include "tests/support/window_checks.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFrame>
+#include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -27,6 +30,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 
 #include <grp.h>
 #include <sys/stat.h>
@@ -43,6 +47,29 @@ namespace {
 using chimeplan::TimeListWindow;
 using testing_support::ModalAnswers;
 using testing_support::Tone;
+
+// The window's controls, found by their object names as the plug-ins find them too.
+template <typename T>
+T* Control(const QWidget& window, const char* name) {
+    T* control = window.findChild<T*>(QString::fromUtf8(name));
+    EXPECT_NE(control, nullptr) << "no " << name;
+    return control;
+}
+
+QTableView* Grid(const QWidget& window) {
+    return Control<QTableView>(window, "表格1");
+}
+store::GridModel* Model(const QWidget& window) {
+    return Control<store::GridModel>(window, "数据源1");
+}
+QPushButton* Button(const QWidget& window, const char* name) {
+    return Control<QPushButton>(window, name);
+}
+// The copy's box of the weekday `day` (0: Sunday).
+QCheckBox* Check(const QWidget& window, std::size_t day) {
+    const std::string name = "选择框_" + std::string(chimeplan::kWeekdayNames.at(day));
+    return Control<QCheckBox>(window, name.c_str());
+}
 
 struct Row {
     std::string name;
@@ -94,41 +121,47 @@ protected:
     std::unique_ptr<TimeListWindow> open(bool active = true) {
         auto w = std::make_unique<TimeListWindow>(*scheduler, editor, binding, clock);
         w->show();
-        if (active) EXPECT_TRUE(QTest::qWaitForWindowActive(w.get()));
+        if (active) {
+            EXPECT_TRUE(QTest::qWaitForWindowActive(w.get()));
+        }
         waitForReconnect(*w);
         return w;
     }
 
     // Waits until the reconnect that follows a season announcement has run.
     static void waitForReconnect(TimeListWindow& w) {
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !w.时钟1->isActive(); }, 5000));
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return !Control<QTimer>(w, "时钟1")->isActive(); }, 5000));
     }
 
     // A click on a cell as the operator gives it; returns once the editor has handled the move.
     void click(TimeListWindow& w, int row, int column) {
-        const QModelIndex index = w.数据源1->index(row - 1, column - 1);
+        const QModelIndex index = Model(w)->indexOf({row, column});
         ASSERT_TRUE(index.isValid()) << row << "," << column;
-        QTest::mouseClick(w.表格1->viewport(), Qt::LeftButton, {},
-                          w.表格1->visualRect(index).center());
+        QTest::mouseClick(Grid(w)->viewport(), Qt::LeftButton, {},
+                          Grid(w)->visualRect(index).center());
         EXPECT_TRUE(QTest::qWaitFor(
-            [&] { return editor.CursorRow == row && editor.CursorColumn == column; }, 5000))
+            [&] {
+                return editor.Cursor == store::GridCell{row, column};
+            },
+            5000))
             << "the cursor did not move to " << row << "," << column;
     }
 
     static std::string cell(TimeListWindow& w, int row, int column) {
-        return w.数据源1->source().text(row, column);
+        return Model(w)->source().text(row, column);
     }
 
     // Text typed into the grid's own cell editor, which stays open.
     static void typeInOpenEditor(TimeListWindow& w, int row, int column, const QString& text) {
-        w.表格1->edit(w.数据源1->index(row - 1, column - 1));
-        auto* line = w.表格1->viewport()->findChild<QLineEdit*>();
+        Grid(w)->edit(Model(w)->indexOf({row, column}));
+        auto* line = Grid(w)->viewport()->findChild<QLineEdit*>();
         ASSERT_NE(line, nullptr);
         line->setText(text);
     }
 
     static void type(TimeListWindow& w, int row, int column, const QString& text) {
-        w.数据源1->setData(w.数据源1->index(row - 1, column - 1), text, Qt::EditRole);
+        Model(w)->setData(Model(w)->indexOf({row, column}), text, Qt::EditRole);
     }
 
     testing_support::TempRunDirectory run;
@@ -147,25 +180,25 @@ TEST_F(Editor, OpensOnTodayAndTheShownListIsTheOneThatPlays) {
     auto w = open();
     EXPECT_EQ(w->windowTitle(), QStringLiteral("修改时刻列表"));
     EXPECT_EQ(w->size(), QSize(976, 583));
-    EXPECT_EQ(w->组合框_星期几->currentText(), QStringLiteral("星期三"));
+    EXPECT_EQ(Control<QComboBox>(*w, "组合框_星期几")->currentText(), QStringLiteral("星期三"));
     EXPECT_EQ(scheduler->activeList().weekday, "星期三");
-    ASSERT_EQ(w->数据源1->rowCount(), 1);
+    ASSERT_EQ(Model(*w)->rowCount(), 1);
     EXPECT_EQ(cell(*w, 1, 1), "周三上课");
-    EXPECT_FALSE(w->外形框_事件时刻->isVisible());
-    EXPECT_FALSE(w->外形框_复制->isVisible());
-    EXPECT_TRUE(w->编辑框_数据变动->isHidden());
-    EXPECT_EQ(w->编辑框_数据变动->text(), QStringLiteral("夏令"));
+    EXPECT_FALSE(Control<QFrame>(*w, "外形框_事件时刻")->isVisible());
+    EXPECT_FALSE(Control<QFrame>(*w, "外形框_复制")->isVisible());
+    EXPECT_TRUE(Control<QLineEdit>(*w, "编辑框_数据变动")->isHidden());
+    EXPECT_EQ(Control<QLineEdit>(*w, "编辑框_数据变动")->text(), QStringLiteral("夏令"));
 
     // Picking Monday: the main window's list follows, and so does the next opening.
-    w->组合框_星期几->setCurrentIndex(1);
-    emit w->组合框_星期几->activated(1);
+    Control<QComboBox>(*w, "组合框_星期几")->setCurrentIndex(1);
+    emit Control<QComboBox>(*w, "组合框_星期几")->activated(1);
     EXPECT_EQ(scheduler->activeList().weekday, "星期一");
     EXPECT_EQ(scheduler->activeList().query, store::ListQuery("星期一", "夏令"));
     EXPECT_EQ(cell(*w, 1, 1), "周一上课");
     w.reset();
 
     auto again = open();
-    EXPECT_EQ(again->组合框_星期几->currentText(), QStringLiteral("星期一"));
+    EXPECT_EQ(Control<QComboBox>(*again, "组合框_星期几")->currentText(), QStringLiteral("星期一"));
     EXPECT_EQ(cell(*again, 1, 1), "周一上课");
 }
 
@@ -215,15 +248,16 @@ TEST_F(Editor, RefusedValueIsNamedAsTypedAndTheOtherEditsAreKept) {
     add("上课", 80000);
     auto w = open();
     click(*w, 1, 5);
-    // Markup in a typed value is shown as typed, not read as markup.
-    type(*w, 1, 2, QStringLiteral("<b>八点</b>"));
+    // Markup in a typed value is shown as typed, not read as markup; nor are braces read as the
+    // message's own fields.
+    type(*w, 1, 2, QStringLiteral("<b>八点{row}{column}</b>"));
     type(*w, 1, 1, QStringLiteral("第一节"));
     SeenBox seen;
     ModalAnswers answers;
     answers.on<QMessageBox>(Seen(seen));
     click(*w, 1, 6);
     ASSERT_TRUE(answers.waitUntilAnswered());
-    EXPECT_TRUE(seen.text.contains(QStringLiteral("第1行“时刻”：“<b>八点</b>”")))
+    EXPECT_TRUE(seen.text.contains(QStringLiteral("第1行“时刻”：“<b>八点{row}{column}</b>”")))
         << seen.text.toStdString();
     EXPECT_EQ(seen.format, Qt::PlainText);
     const auto rows = day("星期三");
@@ -235,48 +269,48 @@ TEST_F(Editor, TimeEditorWritesTheSteppedTime) {
     add("上课", 73000);
     auto w = open();
     click(*w, 1, 2);
-    ASSERT_TRUE(w->外形框_事件时刻->isVisible());
-    EXPECT_EQ(w->外形框_事件时刻->x(), 220);
-    QLineEdit* box = w->编辑框_事件时刻->edit();
+    ASSERT_TRUE(Control<QFrame>(*w, "外形框_事件时刻")->isVisible());
+    EXPECT_EQ(Control<QFrame>(*w, "外形框_事件时刻")->x(), 220);
+    QLineEdit* box = Control<chimeplan::TimeSpinBox>(*w, "编辑框_事件时刻")->edit();
     EXPECT_EQ(box->text(), QStringLiteral("07:30:00"));
 
     // A click at the minutes selects them; two steps up, one down.
     box->setCursorPosition(4);
-    w->编辑框_事件时刻->selectGroupAtCaret();
+    Control<chimeplan::TimeSpinBox>(*w, "编辑框_事件时刻")->selectGroupAtCaret();
     EXPECT_EQ(box->selectedText(), QStringLiteral("30"));
-    w->编辑框_事件时刻->stepBy(1);
-    w->编辑框_事件时刻->stepBy(1);
-    w->编辑框_事件时刻->stepBy(-1);
+    Control<chimeplan::TimeSpinBox>(*w, "编辑框_事件时刻")->stepBy(1);
+    Control<chimeplan::TimeSpinBox>(*w, "编辑框_事件时刻")->stepBy(1);
+    Control<chimeplan::TimeSpinBox>(*w, "编辑框_事件时刻")->stepBy(-1);
     EXPECT_EQ(box->text(), QStringLiteral("07:31:00"));
     EXPECT_EQ(store::ReadSetting(store::keys::kEventTime), "07:31:00");
 
-    QTest::keyClick(w->编辑框_事件时刻, Qt::Key_Return);
+    QTest::keyClick(Control<chimeplan::TimeSpinBox>(*w, "编辑框_事件时刻"), Qt::Key_Return);
     const auto rows = day("星期三");
     ASSERT_EQ(rows.size(), 1u);  // Enter confirmed the time and added no row
     EXPECT_EQ(rows[0].time, 73100);
-    EXPECT_FALSE(w->外形框_事件时刻->isVisible());
+    EXPECT_FALSE(Control<QFrame>(*w, "外形框_事件时刻")->isVisible());
 }
 
 TEST_F(Editor, PlayLengthAboveTheFileIsRefusedAndTheRealOneOffered) {
     add("上课", 80000, "星期三", "夏令", Tone("class"));  // 4 seconds
     auto w = open();
     click(*w, 1, 4);
-    ASSERT_TRUE(w->外形框_播放时长->isVisible());
-    EXPECT_EQ(w->编辑框_事件播放时长->text(), QStringLiteral("3"));
+    ASSERT_TRUE(Control<QFrame>(*w, "外形框_播放时长")->isVisible());
+    EXPECT_EQ(Control<QLineEdit>(*w, "编辑框_事件播放时长")->text(), QStringLiteral("3"));
 
-    w->编辑框_事件播放时长->setText(QStringLiteral("5"));
+    Control<QLineEdit>(*w, "编辑框_事件播放时长")->setText(QStringLiteral("5"));
     ModalAnswers answers;
     answers.press();
-    w->按钮_修改播放时间->click();
+    Button(*w, "按钮_修改播放时间")->click();
     ASSERT_TRUE(answers.waitUntilAnswered());
     EXPECT_EQ(answers.messages(), QStringList{QStringLiteral("超过实际总时长!")});
-    EXPECT_EQ(w->编辑框_事件播放时长->text(), QStringLiteral("4"));
-    EXPECT_TRUE(w->外形框_播放时长->isVisible());
+    EXPECT_EQ(Control<QLineEdit>(*w, "编辑框_事件播放时长")->text(), QStringLiteral("4"));
+    EXPECT_TRUE(Control<QFrame>(*w, "外形框_播放时长")->isVisible());
     EXPECT_EQ(day("星期三")[0].length, "3秒");
 
-    w->按钮_修改播放时间->click();  // the offered length, equal to the file's: accepted
+    Button(*w, "按钮_修改播放时间")->click();  // the offered length, equal to the file's: accepted
     EXPECT_EQ(day("星期三")[0].length, "4秒");
-    EXPECT_FALSE(w->外形框_播放时长->isVisible());
+    EXPECT_FALSE(Control<QFrame>(*w, "外形框_播放时长")->isVisible());
 }
 
 TEST_F(Editor, FileColumnOpensTheChooserByKeyboardAndFillsTheLength) {
@@ -285,7 +319,7 @@ TEST_F(Editor, FileColumnOpensTheChooserByKeyboardAndFillsTheLength) {
     click(*w, 1, 2);
     ModalAnswers answers;
     answers.chooseFile(Tone("break"));
-    QTest::keyClick(w->表格1, Qt::Key_Right);
+    QTest::keyClick(Grid(*w), Qt::Key_Right);
     ASSERT_TRUE(answers.waitUntilAnswered());
     QTRY_COMPARE(day("星期三")[0].path, Tone("break"));
     EXPECT_EQ(day("星期三")[0].length, "5秒");
@@ -305,18 +339,18 @@ TEST_F(Editor, AddsRowsAndDeletesTheChosenOne) {
     add("第一节", 80000);
     add("第二节", 90000);
     auto w = open();
-    w->按钮_添加行->click();
-    w->按钮_添加行->click();
+    Button(*w, "按钮_添加行")->click();
+    Button(*w, "按钮_添加行")->click();
     auto rows = day("星期三");
     ASSERT_EQ(rows.size(), 4u);
     EXPECT_EQ(rows[2].time, 235959);
     EXPECT_EQ(rows[3].time, 235959);
     EXPECT_EQ(rows[3].weekday, "星期三");
     EXPECT_EQ(rows[3].season, "夏令");
-    EXPECT_EQ(w->数据源1->rowCount(), 4);
+    EXPECT_EQ(Model(*w)->rowCount(), 4);
 
     click(*w, 2, 1);
-    w->按钮_删除行->click();
+    Button(*w, "按钮_删除行")->click();
     rows = day("星期三");
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[0].name, "第一节");
@@ -330,30 +364,30 @@ TEST_F(Editor, DeleteBeforeAnyCellIsChosenDeletesNothing) {
     add("第一节", 80000);
     add("第二节", 90000);
     auto w = open();
-    ASSERT_TRUE(w->表格1->hasFocus());
-    w->按钮_删除行->click();
+    ASSERT_TRUE(Grid(*w)->hasFocus());
+    Button(*w, "按钮_删除行")->click();
     EXPECT_EQ(day("星期三").size(), 2u);
-    EXPECT_EQ(editor.CursorRow, 0);
-    EXPECT_FALSE(w->表格1->currentIndex().isValid());
+    EXPECT_FALSE(editor.Cursor.isCell());
+    EXPECT_FALSE(Grid(*w)->currentIndex().isValid());
 
-    const QModelIndex second = w->数据源1->index(1, 0);
-    QTest::mouseClick(w->表格1->viewport(), Qt::RightButton, {},
-                      w->表格1->visualRect(second).center());
-    QTest::mouseClick(w->表格1->viewport(), Qt::MiddleButton, {},
-                      w->表格1->visualRect(second).center());
-    QTRY_VERIFY(!w->表格1->currentIndex().isValid());  // the view's own move is put back
-    w->按钮_删除行->click();
+    const QModelIndex second = Model(*w)->indexOf({2, 1});
+    QTest::mouseClick(Grid(*w)->viewport(), Qt::RightButton, {},
+                      Grid(*w)->visualRect(second).center());
+    QTest::mouseClick(Grid(*w)->viewport(), Qt::MiddleButton, {},
+                      Grid(*w)->visualRect(second).center());
+    QTRY_VERIFY(!Grid(*w)->currentIndex().isValid());  // the view's own move is put back
+    Button(*w, "按钮_删除行")->click();
     EXPECT_EQ(day("星期三").size(), 2u);
 
     // The first cell, which the grid had made current by itself, is chosen by a click.
     click(*w, 1, 1);
-    w->按钮_删除行->click();
+    Button(*w, "按钮_删除行")->click();
     ASSERT_EQ(day("星期三").size(), 1u);
     EXPECT_EQ(day("星期三")[0].name, "第二节");
     w.reset();
 
     auto again = open();
-    again->按钮_删除行->click();
+    Button(*again, "按钮_删除行")->click();
     EXPECT_EQ(day("星期三").size(), 1u);
 }
 
@@ -366,7 +400,8 @@ TEST_F(Editor, EnterAndEscChangeNothing) {
         EXPECT_FALSE(button->autoDefault()) << button->objectName().toStdString();
     }
     click(*w, 1, 1);
-    for (QWidget* place : std::initializer_list<QWidget*>{w->表格1, w->组合框_星期几}) {
+    for (QWidget* place :
+         std::initializer_list<QWidget*>{Grid(*w), Control<QComboBox>(*w, "组合框_星期几")}) {
         place->setFocus();
         QTest::keyClick(place, Qt::Key_Return);
         QTest::keyClick(place, Qt::Key_Enter, Qt::KeypadModifier);
@@ -375,16 +410,16 @@ TEST_F(Editor, EnterAndEscChangeNothing) {
 
     // Enter in the length box confirms the length, and only that.
     click(*w, 1, 4);
-    w->编辑框_事件播放时长->setText(QStringLiteral("2"));
-    QTest::keyClick(w->编辑框_事件播放时长, Qt::Key_Return);
+    Control<QLineEdit>(*w, "编辑框_事件播放时长")->setText(QStringLiteral("2"));
+    QTest::keyClick(Control<QLineEdit>(*w, "编辑框_事件播放时长"), Qt::Key_Return);
     auto rows = day("星期三");
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].length, "2秒");
 
     // Esc closes nothing: the close box is the way out.
-    w->表格1->setFocus();
-    QTest::keyClick(w->表格1, Qt::Key_Escape);
-    QTest::keyClick(w->组合框_星期几, Qt::Key_Escape);
+    Grid(*w)->setFocus();
+    QTest::keyClick(Grid(*w), Qt::Key_Escape);
+    QTest::keyClick(Control<QComboBox>(*w, "组合框_星期几"), Qt::Key_Escape);
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(w->result(), QDialog::Rejected);
     EXPECT_EQ(day("星期三").size(), 1u);
@@ -418,45 +453,53 @@ TEST_F(Editor, ColumnsLieUnderTheirHints) {
     auto w = open();
     auto columnSpan = [&](int column) {  // 1-based, in window coordinates
         const int left =
-            w->表格1->viewport()
-                ->mapTo(w.get(), QPoint(w->表格1->columnViewportPosition(column - 1), 0))
+            Grid(*w)
+                ->viewport()
+                ->mapTo(w.get(), QPoint(Grid(*w)->columnViewportPosition(column - 1), 0))
                 .x();
-        return std::pair{left, left + w->表格1->columnWidth(column - 1)};
+        return std::pair{left, left + Grid(*w)->columnWidth(column - 1)};
     };
     // 标签1 and 标签3 start with the border of the column they describe.
-    EXPECT_NEAR(columnSpan(3).first, w->标签1->x(), 1);
-    EXPECT_NEAR(columnSpan(4).first, w->标签3->x(), 1);
+    EXPECT_NEAR(columnSpan(3).first, Control<QLabel>(*w, "标签1")->x(), 1);
+    EXPECT_NEAR(columnSpan(4).first, Control<QLabel>(*w, "标签3")->x(), 1);
     // 标签5 and 标签6, with their whole texts, lie inside their columns.
     const struct {
         QLabel* hint;
         int column;
-    } within[] = {{w->标签5, 6}, {w->标签6, 7}};
+    } within[] = {{Control<QLabel>(*w, "标签5"), 6}, {Control<QLabel>(*w, "标签6"), 7}};
     for (const auto& c : within) {
         const auto [left, right] = columnSpan(c.column);
         const int textRight = c.hint->x() + c.hint->fontMetrics().horizontalAdvance(c.hint->text());
         EXPECT_LE(left, c.hint->x()) << c.hint->objectName().toStdString();
         EXPECT_GE(right, textRight) << c.hint->objectName().toStdString();
     }
-    EXPECT_GT(w->表格1->columnWidth(2), 300);  // 文件路径
+    EXPECT_GT(Grid(*w)->columnWidth(2), 300);  // 文件路径
     for (int column = 5; column <= 7; ++column)
-        EXPECT_LT(w->表格1->columnWidth(column - 1), 80);
+        EXPECT_LT(Grid(*w)->columnWidth(column - 1), 80);
 
     // A reload keeps them.
-    w->按钮_添加行->click();
-    EXPECT_NEAR(columnSpan(3).first, w->标签1->x(), 1);
+    Button(*w, "按钮_添加行")->click();
+    EXPECT_NEAR(columnSpan(3).first, Control<QLabel>(*w, "标签1")->x(), 1);
 }
 
-// Every text of the window shows in full in its place.
-TEST_F(Editor, EveryTextShowsInFull) {
+// Every control lies inside the window and every text shows in full, also with the copy panel
+// and both editors open.
+TEST_F(Editor, EveryControlAndTextShowsInFull) {
+    add("上课", 80000);
     auto w = open();
-    for (QLabel* label : w->findChildren<QLabel*>()) {
-        if (label->window() != w.get() || label->text().isEmpty()) continue;
-        const QSize needed = label->sizeHint();
-        EXPECT_LE(needed.width(), label->width()) << label->objectName().toStdString();
-        EXPECT_LE(needed.height(), label->height()) << label->objectName().toStdString();
-    }
+    testing_support::ExpectControlsInsideWindow(w.get());
+    testing_support::ExpectTextsShowInFull(w.get());
+    Button(*w, "按钮_复制列表")->click();
+    click(*w, 1, 2);
+    ASSERT_TRUE(Control<QFrame>(*w, "外形框_事件时刻")->isVisible());
+    testing_support::ExpectControlsInsideWindow(w.get());
+    testing_support::ExpectTextsShowInFull(w.get());
+    click(*w, 1, 4);
+    ASSERT_TRUE(Control<QFrame>(*w, "外形框_播放时长")->isVisible());
+    testing_support::ExpectControlsInsideWindow(w.get());
+    testing_support::ExpectTextsShowInFull(w.get());
     // The season note, all fifteen lines of it.
-    EXPECT_TRUE(w->标签8->text().contains(QStringLiteral("可以使用“临时”。")));
+    EXPECT_TRUE(Control<QLabel>(*w, "标签8")->text().contains(QStringLiteral("可以使用“临时”。")));
 }
 
 // An account that may read the data but not write it (one outside the data's group). Its half
@@ -577,13 +620,14 @@ TEST_F(Reader, DISABLED_EditorSaysAtOnceThatTheListCannotBeChanged) {
     EXPECT_TRUE(told.contains(QString::fromStdString(realFile))) << told.toStdString();
     EXPECT_TRUE(told.contains(QStringLiteral("sudo adduser"))) << told.toStdString();
     for (QPushButton* button :
-         {w.按钮_添加行, w.按钮_删除行, w.按钮_复制列表, w.按钮_修改事件时刻, w.按钮_修改播放时间})
+         {Button(w, "按钮_添加行"), Button(w, "按钮_删除行"), Button(w, "按钮_复制列表"),
+          Button(w, "按钮_修改事件时刻"), Button(w, "按钮_修改播放时间")})
         EXPECT_FALSE(button->isEnabled()) << button->objectName().toStdString();
-    EXPECT_EQ(w.表格1->editTriggers(), QAbstractItemView::NoEditTriggers);
+    EXPECT_EQ(Grid(w)->editTriggers(), QAbstractItemView::NoEditTriggers);
 
     // The time box writes its text to the settings file at every step: told once.
-    w.编辑框_事件时刻->stepBy(1);
-    w.编辑框_事件时刻->stepBy(1);
+    Control<chimeplan::TimeSpinBox>(w, "编辑框_事件时刻")->stepBy(1);
+    Control<chimeplan::TimeSpinBox>(w, "编辑框_事件时刻")->stepBy(1);
     ASSERT_TRUE(answers.waitUntilAnswered());
     EXPECT_EQ(answers.answered(), 2);
     EXPECT_TRUE(answers.messages().value(1).contains(QStringLiteral("pz.ini")))
@@ -636,7 +680,7 @@ protected:
     void tick(const char* weekday, bool on = true) {
         const auto it =
             std::find(chimeplan::kWeekdayNames.begin(), chimeplan::kWeekdayNames.end(), weekday);
-        w->选择框[static_cast<std::size_t>(it - chimeplan::kWeekdayNames.begin())]->setChecked(on);
+        Check(*w, static_cast<std::size_t>(it - chimeplan::kWeekdayNames.begin()))->setChecked(on);
     }
 
     std::unique_ptr<TimeListWindow> w;
@@ -645,10 +689,10 @@ protected:
 const QString kQuestion = QStringLiteral("复制前删除数据提示！");
 
 TEST_F(Copy, CopiesTheShownListOntoTheTickedDays) {
-    w->按钮_复制列表->click();
-    EXPECT_TRUE(w->外形框_复制->isVisible());
-    EXPECT_EQ(w->按钮_复制列表->text(), QStringLiteral("确定复制"));
-    EXPECT_FALSE(w->选择框[1]->isEnabled());  // the shown Monday cannot be a target
+    Button(*w, "按钮_复制列表")->click();
+    EXPECT_TRUE(Control<QFrame>(*w, "外形框_复制")->isVisible());
+    EXPECT_EQ(Button(*w, "按钮_复制列表")->text(), QStringLiteral("确定复制"));
+    EXPECT_FALSE(Check(*w, 1)->isEnabled());  // the shown Monday cannot be a target
     tick("星期二");
     tick("星期三");
 
@@ -661,7 +705,7 @@ TEST_F(Copy, CopiesTheShownListOntoTheTickedDays) {
         duringReport = day("星期二");  // another connection, the copy not yet done
         Press(r, QMessageBox::Ok);
     });
-    w->按钮_复制列表->click();
+    Button(*w, "按钮_复制列表")->click();
     ASSERT_TRUE(answers.waitUntilAnswered());
 
     EXPECT_EQ(report, QStringLiteral("相同时令 [星期一] 复制到了 [星期二] [星期三]"));
@@ -678,27 +722,52 @@ TEST_F(Copy, CopiesTheShownListOntoTheTickedDays) {
     }
     EXPECT_EQ(day("星期二", "冬令").size(), 1u);  // other seasons untouched
     EXPECT_EQ(day("星期一").size(), 2u);
-    EXPECT_EQ(w->按钮_复制列表->text(), QStringLiteral("复制列表"));
-    EXPECT_FALSE(w->选择框[2]->isChecked());
+    EXPECT_EQ(Button(*w, "按钮_复制列表")->text(), QStringLiteral("复制列表"));
+    EXPECT_FALSE(Check(*w, 2)->isChecked());
 }
 
 TEST_F(Copy, AnsweringNoDeletesNothing) {
-    w->按钮_复制列表->click();
+    Button(*w, "按钮_复制列表")->click();
     tick("星期二");
     ModalAnswers answers;
     answers.press(QMessageBox::No);
-    w->按钮_复制列表->click();
+    Button(*w, "按钮_复制列表")->click();
     ASSERT_TRUE(answers.waitUntilAnswered());
     ASSERT_EQ(day("星期二").size(), 1u);
     EXPECT_EQ(day("星期二")[0].name, "旧的");
-    EXPECT_FALSE(w->选择框[2]->isChecked());
+    EXPECT_FALSE(Check(*w, 2)->isChecked());
 }
 
 TEST_F(Copy, ConfirmingWithNothingTickedAsksNothing) {
-    w->按钮_复制列表->click();
-    w->按钮_复制列表->click();  // a box would block here
-    EXPECT_FALSE(w->外形框_复制->isVisible());
-    EXPECT_EQ(w->按钮_复制列表->text(), QStringLiteral("复制列表"));
+    Button(*w, "按钮_复制列表")->click();
+    Button(*w, "按钮_复制列表")->click();  // a box would block here
+    EXPECT_FALSE(Control<QFrame>(*w, "外形框_复制")->isVisible());
+    EXPECT_EQ(Button(*w, "按钮_复制列表")->text(), QStringLiteral("复制列表"));
+}
+
+// The button's caption only shows the step the copy is in: a caption set by hand changes nothing
+// about what the next press does.
+TEST_F(Copy, TheCaptionDoesNotDecideWhatAPressDoes) {
+    QPushButton* button = Button(*w, "按钮_复制列表");
+    QFrame* panel = Control<QFrame>(*w, "外形框_复制");
+
+    // The panel open, the first step's caption: the press still goes on to the copy.
+    button->click();
+    tick("星期二");
+    button->setText(QStringLiteral("复制列表"));
+    ModalAnswers answers;
+    answers.on("the question", Titled(kQuestion), [](QWidget* m) { Press(m, QMessageBox::No); });
+    button->click();
+    ASSERT_TRUE(answers.waitUntilAnswered());
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_EQ(button->text(), QStringLiteral("复制列表"));
+
+    // The panel closed, the second step's caption: the press opens the panel and asks nothing.
+    button->setText(QStringLiteral("确定复制"));
+    button->click();  // a box would block here
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(button->text(), QStringLiteral("确定复制"));
+    EXPECT_EQ(day("星期二")[0].name, "旧的");
 }
 
 TEST_F(Copy, AFailedInsertLeavesEveryDayAsItWasAndSaysSoInChinese) {
@@ -706,7 +775,7 @@ TEST_F(Copy, AFailedInsertLeavesEveryDayAsItWasAndSaysSoInChinese) {
     ASSERT_TRUE(
         sql.execute("create trigger refuse before insert on 夏令 when new.事件名='下课' "
                     "begin select raise(abort, 'refused'); end"));
-    w->按钮_复制列表->click();
+    Button(*w, "按钮_复制列表")->click();
     tick("星期二");
     SeenBox failure;
     ModalAnswers answers;
@@ -715,7 +784,7 @@ TEST_F(Copy, AFailedInsertLeavesEveryDayAsItWasAndSaysSoInChinese) {
                [](QWidget* r) { Press(r, QMessageBox::Ok); });
     answers.on("the failure", Titled(QStringLiteral("信息：")),
                [&](QWidget* f) { Seen(failure)(qobject_cast<QMessageBox*>(f)); });
-    w->按钮_复制列表->click();
+    Button(*w, "按钮_复制列表")->click();
     ASSERT_TRUE(answers.waitUntilAnswered());
     // The Chinese message, and the database's own words on one line at most below it.
     const QStringList lines = failure.text.split(QLatin1Char('\n'));
@@ -726,15 +795,15 @@ TEST_F(Copy, AFailedInsertLeavesEveryDayAsItWasAndSaysSoInChinese) {
 }
 
 TEST_F(Copy, AnEmptyListSendsNothing) {
-    w->组合框_星期几->setCurrentIndex(5);  // Friday holds nothing
-    emit w->组合框_星期几->activated(5);
-    w->按钮_复制列表->click();
+    Control<QComboBox>(*w, "组合框_星期几")->setCurrentIndex(5);  // Friday holds nothing
+    emit Control<QComboBox>(*w, "组合框_星期几")->activated(5);
+    Button(*w, "按钮_复制列表")->click();
     tick("星期二");
     ModalAnswers answers;
     answers.on("the question", Titled(kQuestion), [](QWidget* m) { Press(m, QMessageBox::Yes); });
     answers.on("the message", Titled(QStringLiteral("信息：")),
                [](QWidget* r) { Press(r, QMessageBox::Ok); });
-    w->按钮_复制列表->click();
+    Button(*w, "按钮_复制列表")->click();
     ASSERT_TRUE(answers.waitUntilAnswered());
     EXPECT_EQ(day("星期二").size(), 1u);
 }
@@ -742,14 +811,14 @@ TEST_F(Copy, AnEmptyListSendsNothing) {
 TEST_F(Copy, CrossSeasonCopiesIntoTheOtherSeasonWithTheShownDayAllowed) {
     editor.CrossSeasonMode = true;
     editor.OtherSeason = "冬令";
-    w->按钮_复制列表->click();
-    EXPECT_TRUE(w->选择框[1]->isEnabled());
+    Button(*w, "按钮_复制列表")->click();
+    EXPECT_TRUE(Check(*w, 1)->isEnabled());
     tick("星期一");
     ModalAnswers answers;
     answers.on("the question", Titled(kQuestion), [](QWidget* m) { Press(m, QMessageBox::Yes); });
     answers.on("the cross-season report", Titled(QStringLiteral("不同时令复制提示")),
                [](QWidget* r) { Press(r, QMessageBox::Ok); });
-    w->按钮_复制列表->click();
+    Button(*w, "按钮_复制列表")->click();
     ASSERT_TRUE(answers.waitUntilAnswered());
     const auto rows = day("星期一", "冬令");
     ASSERT_EQ(rows.size(), 2u);
@@ -762,8 +831,8 @@ TEST_F(Editor, SeasonAnnouncementReconnectsToTheNewSeason) {
     auto w = open();
     EXPECT_EQ(cell(*w, 1, 1), "夏");
     scheduler->showList("星期三", "冬令");
-    w->编辑框_数据变动->setText(QStringLiteral("冬令"));
-    EXPECT_TRUE(w->时钟1->isActive());
+    Control<QLineEdit>(*w, "编辑框_数据变动")->setText(QStringLiteral("冬令"));
+    EXPECT_TRUE(Control<QTimer>(*w, "时钟1")->isActive());
     waitForReconnect(*w);
     EXPECT_EQ(cell(*w, 1, 1), "冬");
     EXPECT_EQ(scheduler->activeList().query, store::ListQuery("星期三", "冬令"));
@@ -791,14 +860,52 @@ TEST_F(Editor, SeasonButtonSwitchesTheShownSeasonAndCopiesStayInIt) {
                 ->click();
         });
     answers.press();
-    w->按钮_时令选择->click();
+    Button(*w, "按钮_时令选择")->click();
     ASSERT_TRUE(answers.waitUntilAnswered());
+    // Reconnected from the returned season as the call returned, before the announced reconnect.
+    EXPECT_EQ(cell(*w, 1, 1), "冬");
     waitForReconnect(*w);
     EXPECT_EQ(scheduler->activeList().season, "冬令");
     EXPECT_FALSE(editor.CrossSeasonMode);
     EXPECT_EQ(store::ReadSetting(store::keys::kActiveSeason), "冬令");
     EXPECT_EQ(cell(*w, 1, 1), "冬");
     EXPECT_EQ(scheduler->activeList().query, store::ListQuery("星期三", "冬令"));
+}
+
+// seasoncross returns the copy's target season, but a button of its selection group (placed out
+// of the operator's sight) stores a new current season: the editor then shows that season's list.
+TEST_F(Editor, SeasonCrossSelectionSwitchesTheShownSeason) {
+    run.linkPlugin("seasoncross");
+    run.writeFile(
+        "setup/pz.ini",
+        platform::Utf8ToGbk("[时令选择]\r\n时令列表=夏令#冬令\r\n[当前时令]\r\n时令名=夏令\r\n")
+            .value());
+    add("夏", 80000);
+    add("冬", 80000, "星期三", "冬令");
+    auto w = open();
+    ASSERT_EQ(cell(*w, 1, 1), "夏");
+
+    ModalAnswers answers;
+    answers.onNamed(QStringLiteral("SeasonCrossWindow"), [](QWidget* m) {
+        auto* group = m->findChild<QGroupBox*>(QStringLiteral("分组框1"));
+        ASSERT_NE(group, nullptr);
+        auto* winter = group->findChild<QAbstractButton*>(QStringLiteral("单选框1_2"));
+        ASSERT_NE(winter, nullptr);
+        EXPECT_TRUE(winter->text().contains(QStringLiteral("冬令")))
+            << winter->text().toStdString();
+        winter->click();
+    });
+    answers.press();  // the plug-in's report of the stored season
+    Button(*w, "按钮_seasoncross")->click();
+    ASSERT_TRUE(answers.waitUntilAnswered());
+    EXPECT_EQ(store::ReadSetting(store::keys::kActiveSeason), "冬令");
+    EXPECT_EQ(scheduler->activeList().season, "冬令");
+    EXPECT_TRUE(editor.CrossSeasonMode);
+    EXPECT_EQ(cell(*w, 1, 1), "冬");
+    EXPECT_EQ(scheduler->activeList().query, store::ListQuery("星期三", "冬令"));
+    // The announced reconnect that follows keeps it.
+    waitForReconnect(*w);
+    EXPECT_EQ(cell(*w, 1, 1), "冬");
 }
 
 }  // namespace

@@ -176,6 +176,7 @@ TEST_F(RainList, OpensCentredWithItsControlsAndTheStoredList) {
             if (auto* button = qobject_cast<QPushButton*>(widget)) text = button->text();
             EXPECT_EQ(text, QString::fromUtf8(c.text)) << c.name;
         }
+        testing_support::ExpectControlsInsideWindow(&w);
         testing_support::ExpectTextsShowInFull(&w);
         EXPECT_EQ(w.findChild<QLabel*>(QStringLiteral("图片框1"))->pixmap().size(), QSize(48, 48));
         EXPECT_EQ(grid(w)->model()->headerData(0, Qt::Horizontal).toString(),

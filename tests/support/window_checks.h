@@ -8,6 +8,7 @@
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
+#include <QTextDocument>
 #include <QWidget>
 
 namespace testing_support {
@@ -37,6 +38,15 @@ inline void ExpectTextsShowInFull(QWidget* window,
                                   const QString& skipButtonsNamed = QStringLiteral("单选框")) {
     for (auto* label : window->findChildren<QLabel*>()) {
         if (!label->isVisibleTo(window) || label->text().isEmpty()) continue;
+        if (label->textFormat() == Qt::RichText ||
+            (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text()))) {
+            // Rich text is laid out as a document, not measured as one line of its markup.
+            const QSize needed = label->sizeHint();
+            EXPECT_TRUE(needed.width() <= label->width() && needed.height() <= label->height())
+                << label->objectName().toStdString() << " needs " << needed.width() << "x"
+                << needed.height() << ", has " << label->width() << "x" << label->height();
+            continue;
+        }
         const QRect room = label->contentsRect();
         int flags = static_cast<int>(label->alignment());
         if (label->wordWrap()) flags |= Qt::TextWordWrap;
