@@ -18,14 +18,10 @@ bool GridModel::refresh() {
 
 bool GridModel::deleteRow(int row) {
     if (row < 1 || row > source_.rowCount()) return false;
-    beginRemoveRows({}, row - 1, row - 1);
-    const bool ok = source_.deleteRow(row);
-    endRemoveRows();
-    if (!ok) {
-        // The record is still there: show the rows as they are.
-        beginResetModel();
-        endResetModel();
-    }
+    // The view hears of the removal only once the record is gone; a refused delete leaves the
+    // rows as they were, and the view is told nothing.
+    const bool ok = source_.deleteRow(row, [&] { beginRemoveRows({}, row - 1, row - 1); });
+    if (ok) endRemoveRows();
     return ok;
 }
 
