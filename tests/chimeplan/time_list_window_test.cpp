@@ -91,7 +91,9 @@ protected:
     std::unique_ptr<TimeListWindow> open(bool active = true) {
         auto w = std::make_unique<TimeListWindow>(state, editor, binding, clock);
         w->show();
-        if (active) EXPECT_TRUE(QTest::qWaitForWindowActive(w.get()));
+        if (active) {
+            EXPECT_TRUE(QTest::qWaitForWindowActive(w.get()));
+        }
         waitForReconnect(*w);
         return w;
     }
