@@ -44,7 +44,8 @@ if [ ${#missing[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-cmake -S "$root/tests/fuzz" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++-14 >/dev/null
+# The preset "fuzz": the top folder configured to build only tests/fuzz, with clang 14.
+(cd "$root" && cmake --preset fuzz -B "$build" >/dev/null)
 nice -n 10 cmake --build "$build" --target "${targets[@]}"
 
 # The settings file target rewrites a file on every input; a memory-backed folder keeps fsync

@@ -16,9 +16,10 @@ build=(
 package=(dpkg-dev file lintian desktop-file-utils)
 # To run the programs and the tests: the sound output modules, Qt's Chinese texts, a Chinese
 # font, a sound server for the end-to-end test, the test and benchmark libraries, the check of
-# the launchers' entries. (lintian only comes with "package": no test needs it.)
+# the launchers' entries, the format check (scripts/check-format.sh). (lintian only comes with
+# "package": no test needs it.)
 run_and_test=(
-  git dpkg-dev file sqlite3 mpg123 sox
+  git dpkg-dev file sqlite3 mpg123 sox clang-format
   qt6-translations-l10n fonts-noto-cjk desktop-file-utils
   libgtest-dev libgmock-dev libbenchmark-dev
   pulseaudio pulseaudio-utils

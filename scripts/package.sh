@@ -11,8 +11,8 @@ scripts/install-deps.sh package
 # CMake reads CFLAGS, CXXFLAGS and LDFLAGS but not CPPFLAGS, which carries the fortify define.
 eval "$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --export=sh)"
 export CFLAGS="$CPPFLAGS $CFLAGS" CXXFLAGS="$CPPFLAGS $CXXFLAGS"
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
-  -DCHIMEPLAN_BUILD_TESTS=OFF -DCHIMEPLAN_BUILD_BENCH=OFF
+# The preset "package": Release, installed under /usr, no tests or benchmarks.
+cmake --preset package -B "$build"
 cmake --build "$build" ${CHIMEPLAN_BUILD_JOBS:+-j "$CHIMEPLAN_BUILD_JOBS"}
 rm -f "$build"/chimeplan_*.deb
 (cd "$build" && cpack -G DEB >/dev/null)

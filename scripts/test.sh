@@ -4,6 +4,6 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 scripts/build.sh
-export QT_QPA_PLATFORM=offscreen
+# The test preset runs every test on Qt's offscreen platform, two at a time.
 unset QT_QPA_PLATFORMTHEME
-ctest --test-dir build --output-on-failure --timeout 300 -j2
+ctest --preset default

@@ -118,7 +118,7 @@ bool GridDataSource::setText(int row, int column, std::string text) {
     return true;
 }
 
-bool GridDataSource::deleteRow(int row) {
+bool GridDataSource::deleteRow(int row, const std::function<void()>& beforeRemoval) {
     deletePermissionRefused_ = false;
     if (row < 1 || row > rowCount() || !db_ || columns_.empty() || columns_[0].table.empty())
         return false;
@@ -131,6 +131,7 @@ bool GridDataSource::deleteRow(int row) {
         deletePermissionRefused_ = IsPermissionRefusal(db_.get());
         return false;
     }
+    if (beforeRemoval) beforeRemoval();
     // The edits of that row go with it; the rows below move up.
     std::map<std::pair<int, int>, std::string> kept;
     for (auto& [cell, text] : pending_) {

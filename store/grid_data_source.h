@@ -12,6 +12,7 @@
 #include "platform/sqlite_file.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -60,7 +61,9 @@ public:
     bool hasPendingChanges() const { return !pending_.empty(); }
 
     // Deletes the row's record from its table at once. False outside the rows or on failure.
-    bool deleteRow(int row);
+    // `beforeRemoval`, when given, runs once the record is gone and before the row leaves the
+    // rows (where an item model announces the removal); a failed delete never calls it.
+    bool deleteRow(int row, const std::function<void()>& beforeRemoval = {});
     // The last delete was refused for lack of permission.
     bool deleteRefusedForPermission() const { return deletePermissionRefused_; }
 

@@ -27,8 +27,7 @@ bool IsPermissionRefusal(sqlite3* db) {
 bool CanChangeDatabase(const std::string& path) {
     if (!platform::CanWrite(path)) return false;
     const std::filesystem::path file(path);
-    std::string folder = file.parent_path().string();
-    if (folder.empty()) folder = ".";
+    const std::string folder = file.has_parent_path() ? file.parent_path().string() : ".";
     if (platform::CanWrite(folder)) return true;
     // A folder closed to the account still lets it write through WAL files already there.
     std::error_code error;

@@ -19,14 +19,11 @@ bool GridModel::refresh() {
 bool GridModel::deleteRow(int row) {
     const QModelIndex removed = indexOf({row, 1});
     if (!removed.isValid()) return false;
-    beginRemoveRows({}, removed.row(), removed.row());
-    const bool ok = source_.deleteRow(row);
-    endRemoveRows();
-    if (!ok) {
-        // The record is still there: show the rows as they are.
-        beginResetModel();
-        endResetModel();
-    }
+    // The view hears of the removal only once the record is gone; a refused delete leaves the
+    // rows as they were, and the view is told nothing.
+    const bool ok =
+        source_.deleteRow(row, [&] { beginRemoveRows({}, removed.row(), removed.row()); });
+    if (ok) endRemoveRows();
     return ok;
 }
 

@@ -4,6 +4,7 @@
 
 #include "chimeplan/scheduler/mp3_event_player.h"
 #include "tests/chimeplan/schedule_fixture.h"
+#include "tests/support/wait_for.h"
 
 #include <atomic>
 #include <chrono>
@@ -17,6 +18,7 @@ namespace {
 using namespace std::chrono_literals;
 using platform::audio::AudioOutput;
 using testing_support::Tone;
+using testing_support::WaitFor;
 
 // What the output does now; the test changes it between plays.
 struct OutputBehaviour {
@@ -64,14 +66,8 @@ private:
     OutputBehaviour& b_;
 };
 
-bool WaitFor(const std::function<bool()>& condition) {
-    const auto limit = std::chrono::steady_clock::now() + 20s;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > limit) return false;
-        std::this_thread::sleep_for(2ms);
-    }
-    return true;
-}
+// How long the player may take to fall silent on its own thread when its output breaks.
+constexpr auto kSilenceLimit = 20s;
 
 constexpr std::size_t kBellBytes = 3 * 44100 * 2;  // bell: 3 s, mono, 16 bit
 
@@ -102,7 +98,8 @@ TEST(OutputFaults, FailingOutputFallsSilentAndTheNextPlayIsWhole) {
         b.mode = c.mode;
         b.failAfterBytes = c.failAfter;
         player.play(Tone("bell"), c.count);
-        ASSERT_TRUE(WaitFor([&] { return !player.isPlaying(); })) << "never fell silent";
+        ASSERT_TRUE(WaitFor([&] { return !player.isPlaying(); }, kSilenceLimit))
+            << "never fell silent";
         {
             std::lock_guard lock(b.mutex);
             EXPECT_LE(b.opens, 1);  // not retried again and again
@@ -112,7 +109,7 @@ TEST(OutputFaults, FailingOutputFallsSilentAndTheNextPlayIsWhole) {
 
         b.mode = OutputBehaviour::kWorks;
         player.play(Tone("bell"), 1);
-        ASSERT_TRUE(WaitFor([&] { return !player.isPlaying(); }));
+        ASSERT_TRUE(WaitFor([&] { return !player.isPlaying(); }, kSilenceLimit));
         std::lock_guard lock(b.mutex);
         ASSERT_FALSE(b.streamBytes.empty());
         EXPECT_EQ(b.streamBytes.back(), kBellBytes);
@@ -145,11 +142,11 @@ TEST_F(OutputFaultsInPasses, NextEventPlaysOnceTheOutputWorksAgain) {
     behaviour.failAfterBytes = 50000;
     for (int i = 0; i < 8; ++i)
         pass();  // 08:00:05 plays into the failing output
-    ASSERT_TRUE(WaitFor([&] { return !breakable.isPlaying(); }));
+    ASSERT_TRUE(WaitFor([&] { return !breakable.isPlaying(); }, kSilenceLimit));
     behaviour.mode = OutputBehaviour::kWorks;
     for (int i = 0; i < 10; ++i)
         pass();  // 08:00:15 plays
-    ASSERT_TRUE(WaitFor([&] { return !breakable.isPlaying(); }));
+    ASSERT_TRUE(WaitFor([&] { return !breakable.isPlaying(); }, kSilenceLimit));
     std::lock_guard lock(behaviour.mutex);
     ASSERT_EQ(behaviour.streamBytes.size(), 2u);
     EXPECT_EQ(behaviour.streamBytes[0], 50000u);

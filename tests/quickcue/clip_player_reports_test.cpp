@@ -4,6 +4,7 @@
 
 #include "platform/audio/clip_player.h"
 #include "tests/quickcue/quickcue_testing.h"
+#include "tests/support/wait_for.h"
 
 #include <QObject>
 #include <QThread>
@@ -26,17 +27,6 @@ using quickcue_testing::WaitFor;
 std::size_t CapturedBytes(const Capture& capture) {
     const auto streams = capture.streams();
     return streams.empty() ? 0 : streams.back().bytes.size();
-}
-
-// Waits for the player's thread without running the event loop, so no report is handed over
-// meanwhile.
-bool WaitQuietly(const std::function<bool()>& condition) {
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > limit) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
 }
 
 struct Reports {
@@ -83,7 +73,8 @@ TEST(ClipPlayerReports, DroppedWhenTheTargetIsGoneOrTheClipReplaced) {
     {
         auto target = std::make_unique<QObject>();
         player.play(TonePath("rain2"), 0, target.get(), gone.sink());
-        ASSERT_TRUE(WaitQuietly([&] { return !player.isPlaying(); }));
+        // The plain wait runs no event loop, so no report is handed over meanwhile.
+        ASSERT_TRUE(testing_support::WaitFor([&] { return !player.isPlaying(); }));
     }  // the window closed before its reports were handed over
     QObject target;
     player.play(TonePath("rain2"), 0, &target, replaced.sink());
@@ -96,7 +87,7 @@ TEST(ClipPlayerReports, DroppedWhenTheTargetIsGoneOrTheClipReplaced) {
     // A stop drops what is still queued, too.
     Reports stopped;
     player.play(TonePath("rain2"), 0, &target, stopped.sink());
-    ASSERT_TRUE(WaitQuietly([&] { return !player.isPlaying(); }));
+    ASSERT_TRUE(testing_support::WaitFor([&] { return !player.isPlaying(); }));
     player.stop();
     QCoreApplication::processEvents();
     EXPECT_TRUE(stopped.values.empty());

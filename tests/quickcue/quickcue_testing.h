@@ -6,7 +6,9 @@
 #include "platform/audio/audio_output.h"
 #include "quickcue/player_database.h"
 #include "quickcue/player_files.h"
+#include "tests/support/qt_wait_for.h"
 #include "tests/support/temp_run_directory.h"
+#include "tests/support/tones.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
@@ -35,31 +37,11 @@ namespace quickcue_testing {
 
 using namespace std::chrono_literals;
 
-inline std::string TonePath(const std::string& name) {
-    return std::string(CHIMEPLAN_TONE_DIR) + "/" + name + ".mp3";
-}
-
-inline std::string FileBytes(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// Bytes of a whole tone as the capturing output keeps it: mono, 16 bit, 44100 Hz.
-inline std::size_t ToneBytes(int seconds) {
-    return static_cast<std::size_t>(seconds) * 44100 * 2;
-}
-
-// Runs the event loop until the condition holds. The limit only keeps a broken part from
-// hanging the suite.
-inline bool WaitFor(const std::function<bool()>& condition) {
-    const auto limit = std::chrono::steady_clock::now() + 10s;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > limit) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        std::this_thread::sleep_for(1ms);
-    }
-    return true;
-}
+using testing_support::FileBytes;
+using testing_support::ToneBytes;
+using testing_support::TonePath;
+// The players report to their windows through queued signals: waiting runs the event loop.
+using testing_support::events::WaitFor;
 
 // The control of a window by its objectName; fails the test when there is none.
 template <typename T>
@@ -79,9 +61,9 @@ inline std::vector<std::string> CutTexts(const QWidget& window) {
         const QRect room = label->contentsRect();
         if (metrics.horizontalAdvance(label->text()) > room.width() ||
             metrics.height() > room.height())
-            cut.push_back(
-                (label->objectName() + QStringLiteral(" “") + label->text() + QStringLiteral("”"))
-                    .toStdString());
+            cut.push_back(QString(label->objectName() + QStringLiteral(" “") + label->text() +
+                                  QStringLiteral("”"))
+                              .toStdString());
     }
     for (const QPushButton* button : window.findChildren<QPushButton*>()) {
         if (button->text().isEmpty() || !button->isVisibleTo(&window)) continue;
@@ -97,7 +79,7 @@ inline std::vector<std::string> CutTexts(const QWidget& window) {
         const QFontMetrics metrics(button->font());
         if (metrics.horizontalAdvance(shown) > room.width() || metrics.height() > room.height())
             cut.push_back(
-                (button->objectName() + QStringLiteral(" “") + shown + QStringLiteral("”"))
+                QString(button->objectName() + QStringLiteral(" “") + shown + QStringLiteral("”"))
                     .toStdString());
     }
     return cut;

@@ -3,15 +3,18 @@
 // of the length measure and the player.
 
 #include "tests/support/temp_run_directory.h"
+#include "tests/support/tones.h"
 
 #include <cstdint>
-#include <fstream>
-#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
 
 namespace audio_testing {
+
+using testing_support::FileBytes;
+using testing_support::kToneRate;
+using testing_support::TonePath;
 
 // A tone of the build: the sine's frequency and its whole length, as tools/CMakeLists.txt
 // makes it (mono, 44100 Hz).
@@ -21,23 +24,12 @@ struct Tone {
     int seconds;
 };
 
-inline constexpr long kToneRate = 44100;
-
 inline const std::vector<Tone>& Tones() {
     static const std::vector<Tone> tones = {
         {"bell", 880, 3},  {"class", 660, 4}, {"break", 523, 5},
         {"rain1", 392, 6}, {"rain2", 440, 2}, {"long", 440, 300},
     };
     return tones;
-}
-
-inline std::string TonePath(const std::string& name) {
-    return std::string(CHIMEPLAN_TONE_DIR) + "/" + name + ".mp3";
-}
-
-inline std::string FileBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 // A 16-bit mono PCM WAV file of one second of a square wave: sound, but not MP3.

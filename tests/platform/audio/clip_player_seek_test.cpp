@@ -3,6 +3,7 @@
 
 #include "platform/audio/clip_player.h"
 #include "tests/platform/audio/audio_files.h"
+#include "tests/support/wait_for.h"
 
 #include <gtest/gtest.h>
 
@@ -21,15 +22,7 @@ using audio_testing::TonePath;
 using platform::audio::Capture;
 using platform::audio::CapturingOutput;
 using platform::audio::ClipPlayer;
-
-bool WaitFor(const std::function<bool()>& condition) {
-    const auto limit = std::chrono::steady_clock::now() + 10s;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > limit) return false;
-        std::this_thread::sleep_for(2ms);
-    }
-    return true;
-}
+using testing_support::WaitFor;
 
 // The tone without its first frame, the LAME/Info frame that holds the frame count and the table
 // of contents: the length then comes from the file's size. The tones are MPEG-1 layer III at 64

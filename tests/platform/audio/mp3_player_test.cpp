@@ -1,5 +1,6 @@
 #include "platform/audio/mp3_player.h"
 #include "tests/platform/audio/audio_files.h"
+#include "tests/support/wait_for.h"
 
 #include <gtest/gtest.h>
 
@@ -21,17 +22,8 @@ using platform::audio::AudioOutput;
 using platform::audio::Capture;
 using platform::audio::CapturingOutput;
 using platform::audio::Mp3Player;
-
-// Waits for a condition the player's thread brings about; the limit only keeps a broken player
-// from hanging the suite.
-bool WaitFor(const std::function<bool()>& condition) {
-    const auto limit = std::chrono::steady_clock::now() + 10s;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > limit) return false;
-        std::this_thread::sleep_for(2ms);
-    }
-    return true;
-}
+using testing_support::ToneBytes;
+using testing_support::WaitFor;
 
 bool WaitUntilIdle(const Mp3Player& player) {
     return WaitFor([&] { return !player.isPlaying(); });
@@ -40,11 +32,6 @@ bool WaitUntilIdle(const Mp3Player& player) {
 std::size_t CapturedBytes(const Capture& capture, std::size_t stream = 0) {
     const auto streams = capture.streams();
     return stream < streams.size() ? streams[stream].bytes.size() : 0;
-}
-
-// Bytes of a whole mono 16-bit tone.
-std::size_t ToneBytes(int seconds) {
-    return static_cast<std::size_t>(seconds) * kToneRate * 2;
 }
 
 std::vector<std::int16_t> Samples(const std::vector<unsigned char>& bytes) {
