@@ -23,7 +23,7 @@
 #include <algorithm>
 #include <limits>
 
-namespace chimeplan {
+namespace plugins::wetday {
 namespace {
 
 constexpr int kPathColumn = 1;
@@ -250,4 +250,4 @@ void RainMusicWindow::done(int result) {
     QDialog::done(result);
 }
 
-}  // namespace chimeplan
+}  // namespace plugins::wetday

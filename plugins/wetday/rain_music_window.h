@@ -22,7 +22,7 @@ namespace platform::widgets {
 class OperatorCursor;
 }
 
-namespace chimeplan {
+namespace plugins::wetday {
 
 class RainMusicWindow : public QDialog {
     Q_OBJECT
@@ -62,4 +62,4 @@ private:
     QFileDialog* fileChooser_ = nullptr;      // 通用对话框1
 };
 
-}  // namespace chimeplan
+}  // namespace plugins::wetday

@@ -8,6 +8,6 @@
 
 void wetday() {
     platform::widgets::LoadQtChineseTexts();  // also when the host did not load them
-    chimeplan::RainMusicWindow window;
+    plugins::wetday::RainMusicWindow window;
     window.exec();
 }

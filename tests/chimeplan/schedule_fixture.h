@@ -13,6 +13,7 @@
 #include "store/sql_statement.h"
 #include "store/sql_texts.h"
 #include "tests/support/temp_run_directory.h"
+#include "tests/support/tones.h"
 
 #include <gtest/gtest.h>
 
@@ -24,10 +25,6 @@
 #include <vector>
 
 namespace testing_support {
-
-inline std::string Tone(const std::string& name) {
-    return std::string(CHIMEPLAN_TONE_DIR) + "/" + name + ".mp3";
-}
 
 struct Event {
     std::string name;

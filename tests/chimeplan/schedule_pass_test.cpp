@@ -14,7 +14,7 @@
 namespace {
 
 using testing_support::Event;
-using testing_support::Tone;
+using testing_support::TonePath;
 
 class SchedulePass : public testing_support::ScheduleFixture {
 protected:
@@ -63,7 +63,7 @@ TEST_F(SchedulePass, DueRowsPlayTheirCountWithTheirLength) {
     };
     const std::int32_t times[] = {80000, 80020, 80040, 80100, 80120};
     for (std::size_t i = 0; i < std::size(cases); ++i)
-        add({"铃", times[i], Tone("class"), cases[i].length, cases[i].count});
+        add({"铃", times[i], TonePath("class"), cases[i].length, cases[i].count});
     runUntilPlays(std::size(cases));
 
     const auto plays = player.plays();
@@ -74,7 +74,7 @@ TEST_F(SchedulePass, DueRowsPlayTheirCountWithTheirLength) {
     EXPECT_GT(once, 0u);
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(cases[i].count);
-        EXPECT_EQ(plays[i].path, Tone("class"));
+        EXPECT_EQ(plays[i].path, TonePath("class"));
         EXPECT_EQ(plays[i].count, cases[i].plays);
         EXPECT_EQ(playLengths[i], cases[i].playLength);
         // The real decoder delivered the file that many times in one stream.
@@ -90,7 +90,7 @@ TEST_F(SchedulePass, SkipFlagDecidesWhetherADueRowPlays) {
     } cases[] = {{"", true}, {"0", true}, {"0abc", true}, {"1", false}, {"-1", false}, {"２", false}};
     std::int32_t time = 80000;
     for (const auto& c : cases) {
-        add({c.skip, time, Tone("bell"), "3秒", "1", "", c.skip});
+        add({c.skip, time, TonePath("bell"), "3秒", "1", "", c.skip});
         time += 10;
     }
     runUntilPlays(std::size(cases), 75000);
@@ -100,27 +100,27 @@ TEST_F(SchedulePass, SkipFlagDecidesWhetherADueRowPlays) {
 }
 
 TEST_F(SchedulePass, RainyDayPlaysARainPieceTheEventsNumberOfTimes) {
-    addRainPiece(Tone("rain2"));  // 2 seconds
-    add({"课间操", 80000, Tone("break"), "5秒", "1", "2"});
-    add({"上课", 80010, Tone("class"), "4秒", "3", ""});  // no rain count: its own file
+    addRainPiece(TonePath("rain2"));  // 2 seconds
+    add({"课间操", 80000, TonePath("break"), "5秒", "1", "2"});
+    add({"上课", 80010, TonePath("class"), "4秒", "3", ""});  // no rain count: its own file
     runUntilPlays(2, 30000, false);
     const auto plays = player.plays();
     ASSERT_EQ(plays.size(), 2u);
-    EXPECT_EQ(plays[0].path, Tone("rain2"));
+    EXPECT_EQ(plays[0].path, TonePath("rain2"));
     EXPECT_EQ(plays[0].count, 2);
     EXPECT_EQ(playLengths[0], 4);
-    EXPECT_EQ(plays[1].path, Tone("class"));
+    EXPECT_EQ(plays[1].path, TonePath("class"));
     EXPECT_EQ(plays[1].count, 3);
     EXPECT_EQ(playLengths[1], 12);
     EXPECT_TRUE(scheduler->stateView().rainMode);
-    EXPECT_EQ(scheduler->rainPieces(), std::vector<std::string>{Tone("rain2")});
+    EXPECT_EQ(scheduler->rainPieces(), std::vector<std::string>{TonePath("rain2")});
 }
 
 TEST_F(SchedulePass, RainyDayPicksAmongThePieces) {
-    addRainPiece(Tone("rain1"));
+    addRainPiece(TonePath("rain1"));
     addRainPiece("");  // a row added to the list and never filled is passed over
-    addRainPiece(Tone("rain2"));
-    for (int i = 0; i < 30; ++i) add({"铃", 80000 + i, Tone("bell"), "3秒", "1", "1"});
+    addRainPiece(TonePath("rain2"));
+    for (int i = 0; i < 30; ++i) add({"铃", 80000 + i, TonePath("bell"), "3秒", "1", "1"});
     for (int i = 0; i < 45; ++i) {
         clock.advance(std::chrono::milliseconds(1000));
         fire(false);
@@ -128,24 +128,24 @@ TEST_F(SchedulePass, RainyDayPicksAmongThePieces) {
     std::set<std::string> picked;
     for (const auto& p : player.plays()) picked.insert(p.path);
     EXPECT_EQ(player.plays().size(), 30u);
-    EXPECT_EQ(picked, (std::set<std::string>{Tone("rain1"), Tone("rain2")}));
+    EXPECT_EQ(picked, (std::set<std::string>{TonePath("rain1"), TonePath("rain2")}));
 }
 
 TEST_F(SchedulePass, EmptyRainListPlaysTheEventsOwnFile) {
-    add({"下课", 80000, Tone("break"), "5秒", "2", "1"});
+    add({"下课", 80000, TonePath("break"), "5秒", "2", "1"});
     for (int i = 0; i < 14 && player.plays().empty(); ++i) {
         clock.advance(std::chrono::milliseconds(900));
         fire(false);
     }
     ASSERT_EQ(player.plays().size(), 1u);
-    EXPECT_EQ(player.plays()[0].path, Tone("break"));
+    EXPECT_EQ(player.plays()[0].path, TonePath("break"));
     EXPECT_EQ(player.plays()[0].count, 2);
     EXPECT_EQ(scheduler->playLength(), 10);
 }
 
 TEST_F(SchedulePass, ShowsTheNextEventAndItsCountdown) {
-    add({"上课", 80000, Tone("class"), "4秒"});
-    add({"下课", 84500, Tone("break"), "5秒"});
+    add({"上课", 80000, TonePath("class"), "4秒"});
+    add({"下课", 84500, TonePath("break"), "5秒"});
 
     // The first pass has no previous pass to take its time from: it counts from midnight.
     clock.advance(std::chrono::milliseconds(900));
@@ -216,12 +216,12 @@ protected:
             ASSERT_TRUE(store::CreateScheduleDatabase(databasePath));
             ASSERT_TRUE(sql.open(databasePath));
         }
-        add({"下课", 80130, Tone("break"), "3秒"});
+        add({"下课", 80130, TonePath("break"), "3秒"});
     }
 };
 
 TEST_P(UnreadableList, IsToldAndRecoversByItself) {
-    add({"上课", 80000, Tone("class"), "4秒"});
+    add({"上课", 80000, TonePath("class"), "4秒"});
     cause();
     runFor(900);
     const auto view = fire();
@@ -239,7 +239,7 @@ TEST_P(UnreadableList, IsToldAndRecoversByItself) {
     EXPECT_EQ(mended.nextEventName, "下课");
     runFor(40000);
     ASSERT_EQ(player.plays().size(), 1u);
-    EXPECT_EQ(player.plays()[0].path, Tone("break"));
+    EXPECT_EQ(player.plays()[0].path, TonePath("break"));
 }
 
 std::string FaultName(const ::testing::TestParamInfo<ListFault>& info) {
@@ -278,7 +278,7 @@ class ClockSetBack : public SchedulePass, public ::testing::WithParamInterface<C
 
 TEST_P(ClockSetBack, PlaysAnEventOncePerDate) {
     const ClockStep& c = GetParam();
-    add({"铃", c.eventTime, Tone("bell"), "1秒"});
+    add({"铃", c.eventTime, TonePath("bell"), "1秒"});
     clock.set(2026, 12, c.startDay, c.startHhmmss / 10000, c.startHhmmss / 100 % 100,
               c.startHhmmss % 100, 300);
     resume();
@@ -306,27 +306,27 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(SchedulePass, SeasonWithAnApostropheListsItsEvents) {
     showList("星期三", "夏令'考");
-    add({"考试铃", 80000, Tone("bell"), "3秒", "1", "", "", "星期三", "夏令'考"});
+    add({"考试铃", 80000, TonePath("bell"), "3秒", "1", "", "", "星期三", "夏令'考"});
     runFor(15000);
     EXPECT_EQ(player.plays().size(), 1u);
 }
 
 TEST_F(SchedulePass, PassesWithinOneSecondStartOnePlayback) {
-    add({"上课", 80000, Tone("class"), "4秒"});
+    add({"上课", 80000, TonePath("class"), "4秒"});
     runFor(15000, 300);
     EXPECT_EQ(player.plays().size(), 1u);
 }
 
 TEST_F(SchedulePass, AnEventWhoseSecondWasSkippedStillPlays) {
-    add({"上课", 80000, Tone("class"), "4秒"});
-    add({"下课", 80003, Tone("break"), "5秒"});
+    add({"上课", 80000, TonePath("class"), "4秒"});
+    add({"下课", 80003, TonePath("break"), "5秒"});
     runFor(20000, 2500);
     EXPECT_EQ(player.plays().size(), 2u);
 }
 
 TEST_F(SchedulePass, LatePassesPlayUpToSixtySecondsLate) {
-    add({"早", 80000, Tone("bell"), "3秒"});
-    add({"晚", 80200, Tone("bell"), "3秒"});
+    add({"早", 80000, TonePath("bell"), "3秒"});
+    add({"晚", 80200, TonePath("bell"), "3秒"});
     runFor(5000);           // now 07:59:55
     clock.advance(std::chrono::seconds(50));
     fire();                 // the thread was busy: the label still says 07:59:5x
@@ -339,8 +339,8 @@ TEST_F(SchedulePass, LatePassesPlayUpToSixtySecondsLate) {
 }
 
 TEST_F(SchedulePass, NothingThatFellDueDuringAPausePlays) {
-    add({"暂停中", 80005, Tone("bell"), "3秒"});
-    add({"继续后", 80020, Tone("bell"), "3秒"});
+    add({"暂停中", 80005, TonePath("bell"), "3秒"});
+    add({"继续后", 80020, TonePath("bell"), "3秒"});
     runFor(4000);                                 // until 07:59:54, then paused
     clock.set(2026, 12, 16, 8, 0, 10);            // continue at 08:00:10
     resume();
@@ -352,8 +352,8 @@ TEST_F(SchedulePass, NothingThatFellDueDuringAPausePlays) {
 TEST_F(SchedulePass, AnEventJustBeforeStartUpNeverPlays) {
     clock.set(2026, 12, 16, 8, 0, 0, 500);
     resume();
-    add({"开机前", 80000, Tone("bell"), "3秒"});
-    add({"开机后", 80001, Tone("bell"), "3秒"});
+    add({"开机前", 80000, TonePath("bell"), "3秒"});
+    add({"开机后", 80001, TonePath("bell"), "3秒"});
     runFor(10000);
     ASSERT_EQ(player.plays().size(), 1u);
     EXPECT_EQ(scheduler->lastEventTime(), 80001);
@@ -362,7 +362,7 @@ TEST_F(SchedulePass, AnEventJustBeforeStartUpNeverPlays) {
 TEST_F(SchedulePass, APieceStartedBeforeMidnightIsStoppedAfterIt) {
     clock.set(2026, 12, 16, 23, 59, 50);
     resume();
-    add({"晚自习", 235958, Tone("rain1"), "3秒"});
+    add({"晚自习", 235958, TonePath("rain1"), "3秒"});
     runFor(20000);
     const auto& calls = player.calls;
     const auto play = std::find_if(calls.begin(), calls.end(), [](auto& c) { return c.play; });
@@ -376,7 +376,7 @@ TEST_F(SchedulePass, APieceStartedBeforeMidnightIsStoppedAfterIt) {
 }
 
 TEST_F(SchedulePass, NegativeLengthStopsInTheSamePass) {
-    add({"错", 80000, Tone("class"), "4秒", "-1"});
+    add({"错", 80000, TonePath("class"), "4秒", "-1"});
     runFor(15000);
     ASSERT_GE(player.calls.size(), 2u);
     const auto play = std::find_if(player.calls.begin(), player.calls.end(),

@@ -13,7 +13,7 @@
 namespace {
 
 using testing_support::Event;
-using testing_support::Tone;
+using testing_support::TonePath;
 
 // Counts what the real decoder delivers without keeping it: a week of sound is a lot of bytes.
 class CountingOutput final : public platform::audio::AudioOutput {
@@ -68,7 +68,7 @@ TEST_F(SimulatedWeek, EveryEventPlaysOnceAndStopsOnTime) {
                     (music / (std::to_string(s) + "-" + std::to_string(d) + "-" +
                               std::to_string(i) + ".mp3"))
                         .string();
-                std::filesystem::create_symlink(Tone(tone.tone), path);
+                std::filesystem::create_symlink(TonePath(tone.tone), path);
                 const int count = 1 + static_cast<int>(random() % 2);
                 // Some lengths cut the piece short, as an operator may want.
                 const int length = random() % 4 == 0 ? 1 + static_cast<int>(random() % 3)

@@ -8,7 +8,7 @@
 namespace {
 
 using testing_support::Event;
-using testing_support::Tone;
+using testing_support::TonePath;
 
 class SchedulerCommands : public testing_support::ScheduleFixture {
 protected:
@@ -47,9 +47,9 @@ TEST_F(SchedulerCommands, StartsOnTheSeasonOfTheSettingsAndTheWeekdayOfItsStart)
 // Pausing stops the playback; passes while paused read and play nothing; continuing plays
 // nothing that fell due during the pause, and what falls due afterwards plays again.
 TEST_F(SchedulerCommands, PauseStopsPlaybackAndNothingOfThePausePlaysAfterwards) {
-    add({"上课", 80000, Tone("class"), "12秒", "3"});
-    add({"暂停中", 80020, Tone("bell"), "3秒"});
-    add({"继续后", 80100, Tone("break"), "5秒"});
+    add({"上课", 80000, TonePath("class"), "12秒", "3"});
+    add({"暂停中", 80020, TonePath("bell"), "3秒"});
+    add({"继续后", 80100, TonePath("break"), "5秒"});
     passFor(12000);  // to 08:00:02.6: 上课 plays
     ASSERT_EQ(player.plays().size(), 1u);
     ASSERT_TRUE(player.calls.back().play);
@@ -69,7 +69,7 @@ TEST_F(SchedulerCommands, PauseStopsPlaybackAndNothingOfThePausePlaysAfterwards)
     EXPECT_EQ(running.back().runningText, "状态：正在运行");
     const auto plays = player.plays();
     ASSERT_EQ(plays.size(), 2u);
-    EXPECT_EQ(plays[1].path, Tone("break"));
+    EXPECT_EQ(plays[1].path, TonePath("break"));
     EXPECT_EQ(scheduler->lastEventTime(), 80100);
 }
 
@@ -77,7 +77,7 @@ TEST_F(SchedulerCommands, PauseStopsPlaybackAndNothingOfThePausePlaysAfterwards)
 // has run out; a pause after it stops the piece.
 TEST_F(SchedulerCommands, PauseKeepingPlaybackLetsThePiecePlayOn) {
     // Three seconds in all.
-    add({"上课", 80000, Tone("class"), "1秒", "3"});
+    add({"上课", 80000, TonePath("class"), "1秒", "3"});
     passFor(12000);  // to 08:00:02.6: 上课 plays
     ASSERT_EQ(player.plays().size(), 1u);
     ASSERT_TRUE(player.calls.back().play);
@@ -99,14 +99,14 @@ TEST_F(SchedulerCommands, RainModePicksARainyDayPiece) {
         const char* modeText;
         std::string played;
     } cases[] = {
-        {true, "模式：雨天模式", Tone("rain2")},
-        {false, "模式：正常模式", Tone("break")},
+        {true, "模式：雨天模式", TonePath("rain2")},
+        {false, "模式：正常模式", TonePath("break")},
     };
-    addRainPiece(Tone("rain2"));
+    addRainPiece(TonePath("rain2"));
     std::int32_t time = 80000;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.modeText);
-        add({"课间操", time, Tone("break"), "5秒", "1", "1"});
+        add({"课间操", time, TonePath("break"), "5秒", "1", "1"});
         scheduler->setRainMode(c.rainy);
         const std::size_t before = player.plays().size();
         const auto views = passFor(20000);
@@ -121,8 +121,8 @@ TEST_F(SchedulerCommands, RainModePicksARainyDayPiece) {
 // The list shown (by the editor) plays from the next pass on: the event of the new list that
 // falls due in that pass plays, the old list's does not.
 TEST_F(SchedulerCommands, ShowListChangesTheListOfTheNextPass) {
-    add({"周三夏令", 80005, Tone("bell"), "3秒"});
-    add({"周一冬令", 80005, Tone("class"), "4秒", "1", "", "", "星期一", "冬令"});
+    add({"周三夏令", 80005, TonePath("bell"), "3秒"});
+    add({"周一冬令", 80005, TonePath("class"), "4秒", "1", "", "", "星期一", "冬令"});
     passFor(14400);  // to 08:00:04.4: nothing due yet
     ASSERT_TRUE(player.plays().empty());
 
@@ -132,13 +132,13 @@ TEST_F(SchedulerCommands, ShowListChangesTheListOfTheNextPass) {
     EXPECT_EQ(views.front().setWeekday, "星期一");
     EXPECT_EQ(views.front().seasonText, "时令：冬令");
     ASSERT_EQ(player.plays().size(), 1u);
-    EXPECT_EQ(player.plays()[0].path, Tone("class"));
+    EXPECT_EQ(player.plays()[0].path, TonePath("class"));
 }
 
 // The time of a pass is the value it is given: a scheduler on the machine's own clock (which
 // only times the playbacks) plays the row due at the times it is given, on their date.
 TEST_F(SchedulerCommands, APassTakesItsTimeAsAValue) {
-    add({"上课", 80000, Tone("bell"), "3秒"});
+    add({"上课", 80000, TonePath("bell"), "3秒"});
     const platform::Clock& machine = platform::DefaultClock();
     auto recording = std::make_unique<testing_support::RecordingPlayer>(
         machine, platform::audio::CapturingOutput(capture));
@@ -161,7 +161,7 @@ TEST_F(SchedulerCommands, APassTakesItsTimeAsAValue) {
 
     const chimeplan::PassView due = given.pass(at(8, 0, 1));  // works with 08:00:00
     ASSERT_EQ(played.plays().size(), 1u);
-    EXPECT_EQ(played.plays()[0].path, Tone("bell"));
+    EXPECT_EQ(played.plays()[0].path, TonePath("bell"));
     EXPECT_EQ(due.clockText, "08:00:01");
     EXPECT_EQ(due.countdown, "事件全部完成");
 

@@ -46,7 +46,7 @@ namespace {
 
 using chimeplan::TimeListWindow;
 using testing_support::ModalAnswers;
-using testing_support::Tone;
+using testing_support::TonePath;
 
 // The window's controls, found by their object names as the plug-ins find them too.
 template <typename T>
@@ -292,7 +292,7 @@ TEST_F(Editor, TimeEditorWritesTheSteppedTime) {
 }
 
 TEST_F(Editor, PlayLengthAboveTheFileIsRefusedAndTheRealOneOffered) {
-    add("上课", 80000, "星期三", "夏令", Tone("class"));  // 4 seconds
+    add("上课", 80000, "星期三", "夏令", TonePath("class"));  // 4 seconds
     auto w = open();
     click(*w, 1, 4);
     ASSERT_TRUE(Control<QFrame>(*w, "外形框_播放时长")->isVisible());
@@ -318,12 +318,12 @@ TEST_F(Editor, FileColumnOpensTheChooserByKeyboardAndFillsTheLength) {
     auto w = open();
     click(*w, 1, 2);
     ModalAnswers answers;
-    answers.chooseFile(Tone("break"));
+    answers.chooseFile(TonePath("break"));
     QTest::keyClick(Grid(*w), Qt::Key_Right);
     ASSERT_TRUE(answers.waitUntilAnswered());
-    QTRY_COMPARE(day("星期三")[0].path, Tone("break"));
+    QTRY_COMPARE(day("星期三")[0].path, TonePath("break"));
     EXPECT_EQ(day("星期三")[0].length, "5秒");
-    const std::string folder = Tone("break").substr(0, Tone("break").rfind('/') + 1);
+    const std::string folder = TonePath("break").substr(0, TonePath("break").rfind('/') + 1);
     EXPECT_EQ(store::ReadSetting(store::keys::kInitialDirectory), folder);
     EXPECT_EQ(editor.InitialDirectory, folder);
 
@@ -332,7 +332,7 @@ TEST_F(Editor, FileColumnOpensTheChooserByKeyboardAndFillsTheLength) {
     answers.cancelFile();
     click(*w, 1, 3);
     ASSERT_TRUE(answers.waitUntilAnswered());
-    EXPECT_EQ(day("星期三")[0].path, Tone("break"));
+    EXPECT_EQ(day("星期三")[0].path, TonePath("break"));
 }
 
 TEST_F(Editor, AddsRowsAndDeletesTheChosenOne) {
@@ -392,7 +392,7 @@ TEST_F(Editor, DeleteBeforeAnyCellIsChosenDeletesNothing) {
 }
 
 TEST_F(Editor, EnterAndEscChangeNothing) {
-    add("上课", 80000, "星期三", "夏令", Tone("class"));  // 4 seconds
+    add("上课", 80000, "星期三", "夏令", TonePath("class"));  // 4 seconds
     auto w = open();
     for (QPushButton* button : w->findChildren<QPushButton*>()) {
         if (button->window() != w.get()) continue;

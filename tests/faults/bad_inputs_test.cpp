@@ -28,7 +28,7 @@
 namespace {
 
 using testing_support::Event;
-using testing_support::Tone;
+using testing_support::TonePath;
 
 class BadInputs : public testing_support::ScheduleFixture {
 protected:
@@ -56,7 +56,7 @@ TEST_F(BadInputs, UnplayableFilesAreSilentAndTheNextEventPlays) {
     int time = 80005;
     for (const Case& c : cases) {
         add({c.label, time, c.path, "3", "1"});
-        add({c.label + " 之后", time + 10, Tone("rain2"), "2", "1"});
+        add({c.label + " 之后", time + 10, TonePath("rain2"), "2", "1"});
         time += 100;
     }
     clock.set(2026, 12, 16, 8, 0, 0);
@@ -74,7 +74,7 @@ TEST_F(BadInputs, UnplayableFilesAreSilentAndTheNextEventPlays) {
         const auto plays = player.plays();
         ASSERT_EQ(plays.size(), 2u);
         EXPECT_EQ(plays[0].path, c.path);
-        EXPECT_EQ(plays[1].path, Tone("rain2"));
+        EXPECT_EQ(plays[1].path, TonePath("rain2"));
         const auto streams = capture->streams();
         ASSERT_EQ(streams.size(), c.sounds ? 2u : 1u);
         if (c.sounds) {
@@ -97,7 +97,7 @@ TEST_F(BadInputs, UnplayableFilesAreSilentAndTheNextEventPlays) {
 // Full-width digits in counts and lengths are read as numbers: "２" plays twice, "３秒" makes the
 // play length six seconds, after which the pass stops the playback.
 TEST_F(BadInputs, FullWidthCountsAndLengthsAreNumbers) {
-    add({"全角", 80005, Tone("bell"), "３秒", "２"});
+    add({"全角", 80005, TonePath("bell"), "３秒", "２"});
     clock.set(2026, 12, 16, 8, 0, 0);
     resume();
     passesUntil(8, 0, 7);

@@ -15,7 +15,7 @@
 namespace {
 
 using testing_support::Event;
-using testing_support::Tone;
+using testing_support::TonePath;
 
 class WritesDuringPasses : public testing_support::ScheduleFixture {};
 
@@ -24,7 +24,7 @@ TEST_F(WritesDuringPasses, NoFailedReadAndNoLostWrite) {
     constexpr int kGridRows = 8;
     // Wednesday plays a bell every two minutes from 08:00 on.
     for (int k = 0; k < 40; ++k)
-        add({"铃" + std::to_string(k), 80000 + (k / 30) * 10000 + (k * 2 % 60) * 100, Tone("bell"),
+        add({"铃" + std::to_string(k), 80000 + (k / 30) * 10000 + (k * 2 % 60) * 100, TonePath("bell"),
              "1", "1"});
     // The counter row the single statements raise, and the rows the grid saves into.
     add({"计数", 235959, "", "0", "0", "", "1", "星期四"});
@@ -111,7 +111,7 @@ TEST_F(WritesDuringPasses, NoFailedReadAndNoLostWrite) {
     const int bellsDue = std::min(40, passedSeconds > 60 ? (passedSeconds - 60) / 120 + 1 : 0);
     EXPECT_GE(static_cast<int>(plays.size()), bellsDue - 1);
     for (const auto& p : plays)
-        EXPECT_EQ(p.path, Tone("bell"));
+        EXPECT_EQ(p.path, TonePath("bell"));
     std::printf(
         "%d writes (%d inserts, %d updates, %d grid saves) in %.1f s beside %d passes; "
         "%zu bells played\n",

@@ -16,7 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing_support::Event;
-using testing_support::Tone;
+using testing_support::TonePath;
 
 class DatabaseFaults : public testing_support::ScheduleFixture {
 protected:
@@ -49,7 +49,7 @@ protected:
 // timeout. In WAL mode that keeps out writers only: the passes go on reading the last committed
 // list and play, while the editor's write fails after the busy timeout and works once released.
 TEST_F(DatabaseFaults, WriterHoldingTheLockDoesNotStopThePasses) {
-    add({"上课", 80005, Tone("bell"), "1", "1"});
+    add({"上课", 80005, TonePath("bell"), "1", "1"});
     startPasses();
     platform::SqliteHandle locker = platform::OpenDatabaseFile(databasePath);
     ASSERT_TRUE(locker);
@@ -58,7 +58,7 @@ TEST_F(DatabaseFaults, WriterHoldingTheLockDoesNotStopThePasses) {
             << sqlText;
     for (int i = 0; i < 5; ++i)
         step();  // up to 08:00:06
-    EXPECT_EQ(playedNames(), std::vector<std::string>{Tone("bell")});
+    EXPECT_EQ(playedNames(), std::vector<std::string>{TonePath("bell")});
 
     store::SqlStatement editor;
     ASSERT_TRUE(editor.open(databasePath));
@@ -95,8 +95,8 @@ protected:
 };
 
 TEST_F(LockedOut, PassesAreSilentUntilReleased) {
-    add({"上课", 80003, Tone("bell"), "1", "1"});
-    add({"下课", 80030, Tone("class"), "1", "1"});
+    add({"上课", 80003, TonePath("bell"), "1", "1"});
+    add({"下课", 80030, TonePath("class"), "1", "1"});
     startPasses();
     lockOut();
     // Each of these passes waits out the busy timeout and reads nothing; 08:00:03 falls due.
@@ -110,22 +110,22 @@ TEST_F(LockedOut, PassesAreSilentUntilReleased) {
     release();
 
     step();  // reads up to 08:00:06: the bell plays three seconds late
-    EXPECT_EQ(playedNames(), std::vector<std::string>{Tone("bell")});
+    EXPECT_EQ(playedNames(), std::vector<std::string>{TonePath("bell")});
     for (int i = 0; i < 24; ++i)
         step();  // up to 08:00:30
-    EXPECT_EQ(playedNames(), (std::vector<std::string>{Tone("bell"), Tone("class")}));
+    EXPECT_EQ(playedNames(), (std::vector<std::string>{TonePath("bell"), TonePath("class")}));
 }
 
 TEST_F(LockedOut, EventsMoreThanAMinuteLateDoNotPlay) {
-    add({"上课", 80005, Tone("bell"), "1", "1"});
-    add({"下课", 80130, Tone("class"), "1", "1"});
+    add({"上课", 80005, TonePath("bell"), "1", "1"});
+    add({"下课", 80130, TonePath("class"), "1", "1"});
     startPasses();
     lockOut();
     step(80);  // reads nothing
     release();
     step(10);  // reads up to 08:01:22: 08:00:05 is 77 s late
     step();    // up to 08:01:32: 08:01:30 is due
-    EXPECT_EQ(playedNames(), std::vector<std::string>{Tone("class")});
+    EXPECT_EQ(playedNames(), std::vector<std::string>{TonePath("class")});
 }
 
 // The operator outside the data's group: the account may read the database but write neither
@@ -139,7 +139,7 @@ public:
 };
 
 TEST_F(DatabaseFaults, AnAccountThatMayOnlyReadPlaysTheSchedule) {
-    add({"上课", 80005, Tone("bell"), "1", "1"});
+    add({"上课", 80005, TonePath("bell"), "1", "1"});
     sql.close();
     connection().close();  // no connection of this process stays open across the fork
     const fs::path folder = run / "db";
@@ -164,7 +164,7 @@ TEST_F(DatabaseFaults, AnAccountThatMayOnlyReadPlaysTheSchedule) {
             };
             chimeplan::PassView view = runUntil(80010);
             if (view.countdown == chimeplan::kListUnreadable) return "the list reads as unreadable";
-            if (player.plays != std::vector<std::string>{Tone("bell")})
+            if (player.plays != std::vector<std::string>{TonePath("bell")})
                 return "the bell did not play";
 
             store::SqlStatement editor;
@@ -174,7 +174,7 @@ TEST_F(DatabaseFaults, AnAccountThatMayOnlyReadPlaysTheSchedule) {
 
             self.waitForParent();  // a member of the group adds 下课 at 08:00:20
             view = runUntil(80025);
-            if (player.plays != std::vector<std::string>{Tone("bell"), Tone("class")})
+            if (player.plays != std::vector<std::string>{TonePath("bell"), TonePath("class")})
                 return "the added event did not play";
             return {};
         });
@@ -182,7 +182,7 @@ TEST_F(DatabaseFaults, AnAccountThatMayOnlyReadPlaysTheSchedule) {
     ASSERT_TRUE(account.paused());
     testing_support::ReaderAccount::Restore({folder, fs::path(databasePath)});
     ASSERT_TRUE(sql.open(databasePath));
-    add({"下课", 80020, Tone("class"), "1", "1"});
+    add({"下课", 80020, TonePath("class"), "1", "1"});
     sql.close();
     testing_support::ReaderAccount::ShareReadOnly(run.path(), {folder}, {databasePath});
     account.resume();
@@ -203,27 +203,27 @@ struct Deletion {
 class DeletedDatabase : public DatabaseFaults, public ::testing::WithParamInterface<Deletion> {};
 
 TEST_P(DeletedDatabase, IsFollowedToItsReplacement) {
-    add({"上课", 80005, Tone("bell"), "1", "1"});
-    add({"旧", 80020, Tone("break"), "1", "1"});
+    add({"上课", 80005, TonePath("bell"), "1", "1"});
+    add({"旧", 80020, TonePath("break"), "1", "1"});
     startPasses();
     for (int i = 0; i < 5; ++i)
         step();  // up to 08:00:06
-    ASSERT_EQ(playedNames(), std::vector<std::string>{Tone("bell")});
+    ASSERT_EQ(playedNames(), std::vector<std::string>{TonePath("bell")});
     sql.close();
 
     for (const char* suffix : GetParam().suffixes)
         fs::remove(databasePath + suffix);
     for (int i = 0; i < 16; ++i)
         step();  // up to 08:00:22: 旧 was due, but its file is gone
-    EXPECT_EQ(playedNames(), std::vector<std::string>{Tone("bell")});
+    EXPECT_EQ(playedNames(), std::vector<std::string>{TonePath("bell")});
     EXPECT_FALSE(fs::exists(databasePath));
 
     ASSERT_TRUE(store::CreateScheduleDatabase(databasePath));
     ASSERT_TRUE(sql.open(databasePath));
-    add({"新", 80030, Tone("class"), "1", "1"});
+    add({"新", 80030, TonePath("class"), "1", "1"});
     for (int i = 0; i < 9; ++i)
         step();  // up to 08:00:31
-    EXPECT_EQ(playedNames(), (std::vector<std::string>{Tone("bell"), Tone("class")}));
+    EXPECT_EQ(playedNames(), (std::vector<std::string>{TonePath("bell"), TonePath("class")}));
     sql.close();
     connection().close();
 

@@ -17,7 +17,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using platform::audio::AudioOutput;
-using testing_support::Tone;
+using testing_support::TonePath;
 using testing_support::WaitFor;
 
 // What the output does now; the test changes it between plays.
@@ -97,7 +97,7 @@ TEST(OutputFaults, FailingOutputFallsSilentAndTheNextPlayIsWhole) {
         });
         b.mode = c.mode;
         b.failAfterBytes = c.failAfter;
-        player.play(Tone("bell"), c.count);
+        player.play(TonePath("bell"), c.count);
         ASSERT_TRUE(WaitFor([&] { return !player.isPlaying(); }, kSilenceLimit))
             << "never fell silent";
         {
@@ -108,7 +108,7 @@ TEST(OutputFaults, FailingOutputFallsSilentAndTheNextPlayIsWhole) {
         }
 
         b.mode = OutputBehaviour::kWorks;
-        player.play(Tone("bell"), 1);
+        player.play(TonePath("bell"), 1);
         ASSERT_TRUE(WaitFor([&] { return !player.isPlaying(); }, kSilenceLimit));
         std::lock_guard lock(b.mutex);
         ASSERT_FALSE(b.streamBytes.empty());
@@ -130,8 +130,8 @@ protected:
 };
 
 TEST_F(OutputFaultsInPasses, NextEventPlaysOnceTheOutputWorksAgain) {
-    add({"上课", 80005, Tone("bell"), "3", "1"});
-    add({"下课", 80015, Tone("bell"), "3", "1"});
+    add({"上课", 80005, TonePath("bell"), "3", "1"});
+    add({"下课", 80015, TonePath("bell"), "3", "1"});
     clock.set(2026, 12, 16, 8, 0, 0);
     passes->resume(clock.now());
     auto pass = [&] {

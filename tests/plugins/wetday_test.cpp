@@ -9,6 +9,7 @@
 #include "tests/support/window_checks.h"
 #include "tests/support/modal.h"
 #include "tests/support/temp_run_directory.h"
+#include "tests/support/tones.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
@@ -34,9 +35,7 @@
 
 namespace {
 
-std::string Tone(const std::string& name) {
-    return std::string(CHIMEPLAN_TONE_DIR) + "/" + name + ".mp3";
-}
+using testing_support::TonePath;
 
 const QString kToneFolder = QDir(QString::fromUtf8(CHIMEPLAN_TONE_DIR)).absolutePath();
 
@@ -141,8 +140,8 @@ protected:
 };
 
 TEST_F(RainList, OpensCentredWithItsControlsAndTheStoredList) {
-    add(Tone("rain1"));
-    add(Tone("rain2"));
+    add(TonePath("rain1"));
+    add(TonePath("rain2"));
     inWindow([&](QDialog& w) {
         // No title: a blank one, since the platform shows the program's name for an empty one.
         EXPECT_FALSE(w.windowTitle().isEmpty());
@@ -192,14 +191,14 @@ TEST_F(RainList, OpensCentredWithItsControlsAndTheStoredList) {
 }
 
 TEST_F(RainList, MovingTheCursorOntoARowChoosesItsFile) {
-    add(Tone("bell"));
-    add(Tone("class"));
-    add(Tone("break"));
+    add(TonePath("bell"));
+    add(TonePath("class"));
+    add(TonePath("break"));
     inWindow([&](QDialog& w) {
-        nextFileDialog().chooseFile(Tone("rain1"));
+        nextFileDialog().chooseFile(TonePath("rain1"));
         click(w, 2);
         ASSERT_TRUE(dialogAnswered());
-        EXPECT_EQ(stored(), (std::vector<std::string>{Tone("bell"), Tone("rain1"), Tone("break")}));
+        EXPECT_EQ(stored(), (std::vector<std::string>{TonePath("bell"), TonePath("rain1"), TonePath("break")}));
         EXPECT_EQ(shown(w), stored());
         EXPECT_EQ(cursorRow(w), 2);
 
@@ -207,11 +206,11 @@ TEST_F(RainList, MovingTheCursorOntoARowChoosesItsFile) {
         click(w, 2);
         drain();
         // Then a key moves on, and that dialog opens in the folder of the file chosen before.
-        nextFileDialog().chooseFile(Tone("rain2"));
+        nextFileDialog().chooseFile(TonePath("rain2"));
         QTest::keyClick(grid(w), Qt::Key_Down);
         ASSERT_TRUE(dialogAnswered());
         EXPECT_EQ(folders.at(1), kToneFolder);
-        EXPECT_EQ(stored(), (std::vector<std::string>{Tone("bell"), Tone("rain1"), Tone("rain2")}));
+        EXPECT_EQ(stored(), (std::vector<std::string>{TonePath("bell"), TonePath("rain1"), TonePath("rain2")}));
         EXPECT_EQ(cursorRow(w), 3);
     });
 
@@ -228,9 +227,9 @@ TEST_F(RainList, MovingTheCursorOntoARowChoosesItsFile) {
 // Only the left button moves the cursor; a right or middle click on another row asks for no
 // file and leaves the cursor where it was.
 TEST_F(RainList, OtherMouseButtonsDoNothing) {
-    add(Tone("bell"));
-    add(Tone("class"));
-    add(Tone("break"));
+    add(TonePath("bell"));
+    add(TonePath("class"));
+    add(TonePath("break"));
     inWindow([&](QDialog& w) {
         for (const Qt::MouseButton button : {Qt::RightButton, Qt::MiddleButton}) {
             click(w, 3, button);
@@ -239,66 +238,66 @@ TEST_F(RainList, OtherMouseButtonsDoNothing) {
             drain();
             EXPECT_EQ(cursorRow(w), 1) << button;
         }
-        EXPECT_EQ(stored(), (std::vector<std::string>{Tone("bell"), Tone("class"), Tone("break")}));
+        EXPECT_EQ(stored(), (std::vector<std::string>{TonePath("bell"), TonePath("class"), TonePath("break")}));
     });
 }
 
 TEST_F(RainList, CancellingTheDialogChangesNothing) {
-    add(Tone("bell"));
-    add(Tone("class"));
+    add(TonePath("bell"));
+    add(TonePath("class"));
     inWindow([&](QDialog& w) {
         nextFileDialog().cancelFile();
         click(w, 2);
         ASSERT_TRUE(dialogAnswered());
-        EXPECT_EQ(stored(), (std::vector<std::string>{Tone("bell"), Tone("class")}));
+        EXPECT_EQ(stored(), (std::vector<std::string>{TonePath("bell"), TonePath("class")}));
         EXPECT_EQ(shown(w), stored());
         EXPECT_EQ(cursorRow(w), 2);
     });
-    EXPECT_EQ(stored(), (std::vector<std::string>{Tone("bell"), Tone("class")}));
+    EXPECT_EQ(stored(), (std::vector<std::string>{TonePath("bell"), TonePath("class")}));
 }
 
 TEST_F(RainList, TypedPathIsSavedAtTheNextCursorMove) {
-    add(Tone("bell"));
-    add(Tone("class"));
+    add(TonePath("bell"));
+    add(TonePath("class"));
     inWindow([&](QDialog& w) {
         typeInto(w, 1, "/共享/雨天/雨声.mp3");
-        nextFileDialog().chooseFile(Tone("rain1"));
+        nextFileDialog().chooseFile(TonePath("rain1"));
         click(w, 2);
         ASSERT_TRUE(dialogAnswered());
-        EXPECT_EQ(stored(), (std::vector<std::string>{"/共享/雨天/雨声.mp3", Tone("rain1")}));
+        EXPECT_EQ(stored(), (std::vector<std::string>{"/共享/雨天/雨声.mp3", TonePath("rain1")}));
         EXPECT_EQ(shown(w), stored());
     });
 }
 
 TEST_F(RainList, ClosingTheWindowSavesWhatIsStillPending) {
-    add(Tone("bell"));
-    add(Tone("class"));
+    add(TonePath("bell"));
+    add(TonePath("class"));
     // A value handed to the grid, and one still in the open cell editor.
     inWindow([&](QDialog& w) {
         grid(w)->model()->setData(grid(w)->model()->index(1, 0),
-                                  QString::fromStdString(Tone("rain1")));
-        EXPECT_EQ(stored()[1], Tone("class"));
+                                  QString::fromStdString(TonePath("rain1")));
+        EXPECT_EQ(stored()[1], TonePath("class"));
     });
-    EXPECT_EQ(stored(), (std::vector<std::string>{Tone("bell"), Tone("rain1")}));
+    EXPECT_EQ(stored(), (std::vector<std::string>{TonePath("bell"), TonePath("rain1")}));
 
-    inWindow([&](QDialog& w) { typeInto(w, 1, Tone("rain2")); });
-    EXPECT_EQ(stored(), (std::vector<std::string>{Tone("rain2"), Tone("rain1")}));
+    inWindow([&](QDialog& w) { typeInto(w, 1, TonePath("rain2")); });
+    EXPECT_EQ(stored(), (std::vector<std::string>{TonePath("rain2"), TonePath("rain1")}));
 }
 
 TEST_F(RainList, AddsAndDeletesRows) {
-    add(Tone("bell"));
-    add(Tone("class"));
-    add(Tone("break"));
+    add(TonePath("bell"));
+    add(TonePath("class"));
+    add(TonePath("break"));
     inWindow([&](QDialog& w) {
         // A typed path is saved before the new row is shown; the new row asks for its file at
         // once, with the cursor on it.
         grid(w)->model()->setData(grid(w)->model()->index(0, 0),
-                                  QString::fromStdString(Tone("long")));
-        nextFileDialog().chooseFile(Tone("rain2"));
+                                  QString::fromStdString(TonePath("long")));
+        nextFileDialog().chooseFile(TonePath("rain2"));
         press(w, "按钮_添加一行");
         ASSERT_TRUE(dialogAnswered());
-        EXPECT_EQ(stored(), (std::vector<std::string>{Tone("long"), Tone("class"), Tone("break"),
-                                                      Tone("rain2")}));
+        EXPECT_EQ(stored(), (std::vector<std::string>{TonePath("long"), TonePath("class"), TonePath("break"),
+                                                      TonePath("rain2")}));
         EXPECT_EQ(shown(w), stored());
         EXPECT_EQ(cursorRow(w), 4);
 
@@ -308,7 +307,7 @@ TEST_F(RainList, AddsAndDeletesRows) {
         ASSERT_TRUE(dialogAnswered());
         press(w, "按钮_删除一行");
         drain();
-        EXPECT_EQ(stored(), (std::vector<std::string>{Tone("long"), Tone("class"), Tone("rain2")}));
+        EXPECT_EQ(stored(), (std::vector<std::string>{TonePath("long"), TonePath("class"), TonePath("rain2")}));
         EXPECT_EQ(shown(w), stored());
         EXPECT_EQ(cursorRow(w), 3);  // the grid keeps a cursor cell, on the row that took its place
     });
@@ -318,17 +317,17 @@ TEST_F(RainList, AddsAndDeletesRows) {
 // cursor onto it: its file is asked for right after 添加一行. Cancelled, the row stays empty.
 TEST_F(RainList, TheNewRowOfAnEmptyListAsksForItsFile) {
     inWindow([&](QDialog& w) {
-        nextFileDialog().chooseFile(Tone("rain1"));
+        nextFileDialog().chooseFile(TonePath("rain1"));
         press(w, "按钮_添加一行");
         ASSERT_TRUE(dialogAnswered());
-        EXPECT_EQ(stored(), std::vector<std::string>{Tone("rain1")});
+        EXPECT_EQ(stored(), std::vector<std::string>{TonePath("rain1")});
         EXPECT_EQ(shown(w), stored());
         EXPECT_EQ(cursorRow(w), 1);
 
         nextFileDialog().cancelFile();
         press(w, "按钮_添加一行");
         ASSERT_TRUE(dialogAnswered());
-        EXPECT_EQ(stored(), (std::vector<std::string>{Tone("rain1"), ""}));
+        EXPECT_EQ(stored(), (std::vector<std::string>{TonePath("rain1"), ""}));
         EXPECT_EQ(cursorRow(w), 2);
     });
 }
@@ -338,8 +337,8 @@ TEST_F(RainList, TheNewRowOfAnEmptyListAsksForItsFile) {
 // database file and how to get access. Choosing a row asks for no file that could not be saved:
 // the window says the list cannot be changed instead. Nothing is written.
 TEST_F(RainList, AnAccountThatMayOnlyReadIsToldEachChangeIsNotKept) {
-    add(Tone("bell"));
-    add(Tone("class"));
+    add(TonePath("bell"));
+    add(TonePath("class"));
     // No connection of a group member stays open: the folder holds the database file alone.
     sql.close();
     const std::vector<std::string> before = stored();
@@ -374,12 +373,12 @@ TEST_F(RainList, AnAccountThatMayOnlyReadIsToldEachChangeIsNotKept) {
          {kLocked, "没有删除这一行。\n"}},
         {"a typed path at a cursor move",
          [&](QDialog& w) {
-             typeInto(w, 1, Tone("rain1"));
+             typeInto(w, 1, TonePath("rain1"));
              click(w, 2);
              EXPECT_TRUE(told(1));
          },
          {kNotSaved}},
-        {"a typed path at closing", [](QDialog& w) { typeInto(w, 1, Tone("rain1")); }, {kNotSaved}},
+        {"a typed path at closing", [](QDialog& w) { typeInto(w, 1, TonePath("rain1")); }, {kNotSaved}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -413,15 +412,15 @@ TEST_F(RainList, AnEditedListComesBackInIdOrder) {
     // Ids out of the order of insertion; the window shows the table by id, and an edit keeps
     // each row in its place.
     const std::pair<std::int64_t, std::string> rows[] = {
-        {7, Tone("break")}, {3, Tone("bell")}, {5, Tone("class")}};
+        {7, TonePath("break")}, {3, TonePath("bell")}, {5, TonePath("class")}};
     for (const auto& [id, path] : rows)
         ASSERT_TRUE(sql.execute("insert into 表_雨天音乐 (id,文件路径) values (?,?)", {id, path}));
     inWindow([&](QDialog& w) {
-        EXPECT_EQ(shown(w), (std::vector<std::string>{Tone("bell"), Tone("class"), Tone("break")}));
-        nextFileDialog().chooseFile(Tone("rain1"));
+        EXPECT_EQ(shown(w), (std::vector<std::string>{TonePath("bell"), TonePath("class"), TonePath("break")}));
+        nextFileDialog().chooseFile(TonePath("rain1"));
         click(w, 2);
         ASSERT_TRUE(dialogAnswered());
-        EXPECT_EQ(shown(w), (std::vector<std::string>{Tone("bell"), Tone("rain1"), Tone("break")}));
+        EXPECT_EQ(shown(w), (std::vector<std::string>{TonePath("bell"), TonePath("rain1"), TonePath("break")}));
         EXPECT_EQ(shown(w), stored());
     });
 }
