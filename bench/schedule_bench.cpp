@@ -56,7 +56,8 @@ public:
                 for (int i = 0; i < rows; ++i) {
                     const int s = 6 * 3600 + i * 61;
                     sql.execute(
-                        "INSERT INTO 夏令 (事件名,时刻,文件路径,音乐时长,播放次数,晴0雨1,是否播放,星期,时令)"
+                        "INSERT INTO 夏令 "
+                        "(事件名,时刻,文件路径,音乐时长,播放次数,晴0雨1,是否播放,星期,时令)"
                         " VALUES ('铃',?,'/music/bell.mp3','3秒','1','0','',?,?)",
                         {std::int64_t{s / 3600 * 10000 + s / 60 % 60 * 100 + s % 60},
                          std::string(weekday), std::string(season)});
@@ -98,7 +99,8 @@ Schedule& TheSchedule() {
 void BM_SchedulePass(benchmark::State& state) {
     auto& scheduler = TheSchedule().scheduler();
     const platform::LocalDateTime noon = TheSchedule().clock().now();
-    for (auto _ : state) benchmark::DoNotOptimize(scheduler.pass(noon));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(scheduler.pass(noon));
 }
 BENCHMARK(BM_SchedulePass)->Unit(benchmark::kMicrosecond);
 
@@ -112,7 +114,8 @@ void BM_BareIndexedQuery(benchmark::State& state) {
         platform::SqliteStatementHandle statement(raw);
         std::size_t bytes = 0;
         while (sqlite3_step(statement.get()) == SQLITE_ROW)
-            for (int c = 0; c < 9; ++c) bytes += static_cast<std::size_t>(sqlite3_column_bytes(statement.get(), c));
+            for (int c = 0; c < 9; ++c)
+                bytes += static_cast<std::size_t>(sqlite3_column_bytes(statement.get(), c));
         benchmark::DoNotOptimize(bytes);
     }
 }

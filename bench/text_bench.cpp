@@ -32,13 +32,15 @@ BENCHMARK(BM_Tickdown);
 void BM_LeadingInteger(benchmark::State& state) {
     const std::string values[] = {"215秒", "", "３", "  -1", "0abc", "1"};
     std::size_t i = 0;
-    for (auto _ : state) benchmark::DoNotOptimize(store::LeadingInteger(values[i++ % 6]));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(store::LeadingInteger(values[i++ % 6]));
 }
 BENCHMARK(BM_LeadingInteger);
 
 void BM_LeadingNumber(benchmark::State& state) {
     const std::string text = "-1天23小时59分钟59秒";
-    for (auto _ : state) benchmark::DoNotOptimize(store::LeadingNumber(text));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(store::LeadingNumber(text));
 }
 BENCHMARK(BM_LeadingNumber);
 

@@ -55,8 +55,8 @@ ManualClock::ManualClock(int year, int month, int day, int hour, int minute, int
 void ManualClock::set(int year, int month, int day, int hour, int minute, int second,
                       int millisecond) {
     const sys_days date{std::chrono::year{year} / month / day};
-    local_ = duration_cast<milliseconds>(date.time_since_epoch()) + hours{hour} +
-             minutes{minute} + seconds{second} + milliseconds{millisecond};
+    local_ = duration_cast<milliseconds>(date.time_since_epoch()) + hours{hour} + minutes{minute} +
+             seconds{second} + milliseconds{millisecond};
 }
 
 void ManualClock::advance(milliseconds step) {
@@ -64,9 +64,13 @@ void ManualClock::advance(milliseconds step) {
     ticks_ += static_cast<std::uint32_t>(step.count());
 }
 
-LocalDateTime ManualClock::now() const { return FromLocalMilliseconds(local_); }
+LocalDateTime ManualClock::now() const {
+    return FromLocalMilliseconds(local_);
+}
 
-std::uint32_t ManualClock::tickCountMs() const { return ticks_; }
+std::uint32_t ManualClock::tickCountMs() const {
+    return ticks_;
+}
 
 Clock& DefaultClock() {
     static SystemClock clock;

@@ -15,7 +15,7 @@
 namespace platform {
 
 struct NativeLibrary {
-    void* dl = nullptr;               // dlopen handle, or null for a built-in module
+    void* dl = nullptr;  // dlopen handle, or null for a built-in module
     const struct BuiltinModule* builtin = nullptr;
 };
 
@@ -31,7 +31,8 @@ struct BuiltinModule {
 
 namespace {
 
-const BuiltinModule kUser32{"user32", {{{"GetCursorPos", reinterpret_cast<void*>(&BuiltinGetCursorPos)}}}};
+const BuiltinModule kUser32{"user32",
+                            {{{"GetCursorPos", reinterpret_cast<void*>(&BuiltinGetCursorPos)}}}};
 NativeLibrary kUser32Handle{nullptr, &kUser32};
 
 // One handle per loaded library for the whole process, as the libraries themselves stay loaded:
@@ -41,7 +42,8 @@ std::map<void*, std::unique_ptr<NativeLibrary>> libraries;
 
 bool SameModuleName(std::string_view requested, std::string_view builtin) {
     std::string lower;
-    for (char c : requested) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char c : requested)
+        lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return lower == builtin || lower == std::string(builtin) + ".dll";
 }
 

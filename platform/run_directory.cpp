@@ -3,8 +3,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <cctype>
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
@@ -48,7 +48,9 @@ void SetRunDirectory(std::string directory) {
     ::setenv(kRunDirectoryVariable, directory.c_str(), 1);
 }
 
-bool EnterRunDirectory() { return ::chdir(RunDirectory().c_str()) == 0; }
+bool EnterRunDirectory() {
+    return ::chdir(RunDirectory().c_str()) == 0;
+}
 
 namespace {
 

@@ -36,9 +36,13 @@ std::string AccountName() {
 
 }  // namespace
 
-bool IsPermissionError(int error) { return error == EACCES || error == EPERM || error == EROFS; }
+bool IsPermissionError(int error) {
+    return error == EACCES || error == EPERM || error == EROFS;
+}
 
-bool CanWrite(const std::string& path) { return ::access(path.c_str(), W_OK) == 0; }
+bool CanWrite(const std::string& path) {
+    return ::access(path.c_str(), W_OK) == 0;
+}
 
 std::string RefusedPlace(const std::string& path) {
     const std::string real = RealPath(path);

@@ -13,14 +13,15 @@ bool IsBlank(char c) {
 }
 
 std::string_view Trim(std::string_view text) {
-    while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+    while (!text.empty() && IsBlank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && IsBlank(text.back()))
+        text.remove_suffix(1);
     return text;
 }
 
 bool EqualsNoCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
                return std::tolower(static_cast<unsigned char>(x)) ==
                       std::tolower(static_cast<unsigned char>(y));
            });
@@ -48,9 +49,13 @@ std::string QuotedValue(std::string_view value, char open, char close) {
 }
 
 // ODBC quotes in braces, OLE DB in double quotes.
-std::string OdbcValue(std::string_view value) { return QuotedValue(value, '{', '}'); }
+std::string OdbcValue(std::string_view value) {
+    return QuotedValue(value, '{', '}');
+}
 
-std::string OleDbValue(std::string_view value) { return QuotedValue(value, '"', '"'); }
+std::string OleDbValue(std::string_view value) {
+    return QuotedValue(value, '"', '"');
+}
 
 // Reads the value that starts the text, up to the ";" that ends it (or the end), and removes
 // both from the text. A value opened by "{", '"' or "'" runs to its closing character, which

@@ -23,7 +23,8 @@ bool HasIntegerAffinity(const char* declared) {
 // "select a,b from T ..." read with the record's rowid in front: "select rowid,a,b from T ...".
 std::string WithRowid(const std::string& sql) {
     std::size_t start = 0;
-    while (start < sql.size() && std::isspace(static_cast<unsigned char>(sql[start]))) ++start;
+    while (start < sql.size() && std::isspace(static_cast<unsigned char>(sql[start])))
+        ++start;
     if (sql.size() - start < 7 || strncasecmp(sql.c_str() + start, "select", 6) != 0 ||
         !std::isspace(static_cast<unsigned char>(sql[start + 6])))
         return {};
@@ -57,9 +58,8 @@ bool GridDataSource::refresh() {
     if (!db_) return false;
     const std::string sql = WithRowid(query_);
     sqlite3_stmt* raw = nullptr;
-    if (sql.empty() ||
-        sqlite3_prepare_v2(db_.get(), sql.c_str(), static_cast<int>(sql.size()), &raw, nullptr) !=
-            SQLITE_OK)
+    if (sql.empty() || sqlite3_prepare_v2(db_.get(), sql.c_str(), static_cast<int>(sql.size()),
+                                          &raw, nullptr) != SQLITE_OK)
         return false;
     platform::SqliteStatementHandle statement(raw);
     const int count = sqlite3_column_count(statement.get());
@@ -79,7 +79,8 @@ bool GridDataSource::refresh() {
                 row.cells.emplace_back();
                 continue;
             }
-            const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(statement.get(), c));
+            const auto* bytes =
+                reinterpret_cast<const char*>(sqlite3_column_text(statement.get(), c));
             const int size = sqlite3_column_bytes(statement.get(), c);
             row.cells.emplace_back(std::string(bytes, static_cast<std::size_t>(size)));
         }
@@ -108,7 +109,8 @@ std::string GridDataSource::columnName(int column) const {
 std::string GridDataSource::text(int row, int column) const {
     if (!valid(row, column)) return {};
     if (const auto it = pending_.find({row, column}); it != pending_.end()) return it->second;
-    const auto& cell = rows_[static_cast<std::size_t>(row - 1)].cells[static_cast<std::size_t>(column - 1)];
+    const auto& cell =
+        rows_[static_cast<std::size_t>(row - 1)].cells[static_cast<std::size_t>(column - 1)];
     return cell.value_or(std::string());
 }
 

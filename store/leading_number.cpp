@@ -15,12 +15,15 @@ bool IsBlank(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // Position of the first character after the leading blanks.
 std::size_t SkipBlanks(const std::string& text) {
     std::size_t i = 0;
-    while (i < text.size() && IsBlank(text[i])) ++i;
+    while (i < text.size() && IsBlank(text[i]))
+        ++i;
     return i;
 }
 
@@ -38,7 +41,8 @@ std::int32_t LeadingInteger(std::string_view text) {
 
     // Accumulate towards the limit of the sign's side; once past it, stay there.
     constexpr std::int64_t kMax = std::numeric_limits<std::int32_t>::max();
-    constexpr std::int64_t kMinMagnitude = -static_cast<std::int64_t>(std::numeric_limits<std::int32_t>::min());
+    constexpr std::int64_t kMinMagnitude =
+        -static_cast<std::int64_t>(std::numeric_limits<std::int32_t>::min());
     const std::int64_t limit = negative ? kMinMagnitude : kMax;
     std::int64_t magnitude = 0;
     for (; i < folded.size() && IsDigit(folded[i]); ++i) {
@@ -54,7 +58,8 @@ double LeadingNumber(std::string_view text) {
     std::size_t i = start;
     const auto digitsFrom = [&](std::size_t from) {
         std::size_t end = from;
-        while (end < folded.size() && IsDigit(folded[end])) ++end;
+        while (end < folded.size() && IsDigit(folded[end]))
+            ++end;
         return end;
     };
 
@@ -109,12 +114,14 @@ double LeadingNumber(std::string_view text) {
         // position of its first significant digit relative to the decimal point, plus exponent.
         long long position = 0;
         std::size_t k = mantissaStart;
-        while (k < integerEnd && folded[k] == '0') ++k;
+        while (k < integerEnd && folded[k] == '0')
+            ++k;
         if (k < integerEnd) {
             position = static_cast<long long>(integerEnd - k);
         } else {
             std::size_t f = fractionStart;
-            while (f < fractionStart + fractionDigits && folded[f] == '0') ++f;
+            while (f < fractionStart + fractionDigits && folded[f] == '0')
+                ++f;
             position = -static_cast<long long>(f - fractionStart);
         }
         value = position + exponent > 0 ? std::numeric_limits<double>::max() : 0.0;

@@ -86,26 +86,29 @@ bool RecordSet::open(std::string_view sql) {
             Field& field = row[static_cast<std::size_t>(c)];
             const int type = sqlite3_column_type(statement.get(), c);
             switch (type) {
-            case SQLITE_NULL:
-                break;
-            case SQLITE_INTEGER:
-                field.integer = sqlite3_column_int64(statement.get(), c);
-                field.text = std::to_string(field.integer);
-                field.isInteger = integerColumn[static_cast<std::size_t>(c)] != 0;
-                break;
-            case SQLITE_BLOB: {
-                const auto* bytes = static_cast<const char*>(sqlite3_column_blob(statement.get(), c));
-                const int size = sqlite3_column_bytes(statement.get(), c);
-                field.text = bytes ? std::string(bytes, static_cast<std::size_t>(size)) : std::string();
-                break;
-            }
-            default: {  // text, and reals in SQLite's own text form
-                const auto* text =
-                    reinterpret_cast<const char*>(sqlite3_column_text(statement.get(), c));
-                const int size = sqlite3_column_bytes(statement.get(), c);
-                field.text = text ? std::string(text, static_cast<std::size_t>(size)) : std::string();
-                break;
-            }
+                case SQLITE_NULL:
+                    break;
+                case SQLITE_INTEGER:
+                    field.integer = sqlite3_column_int64(statement.get(), c);
+                    field.text = std::to_string(field.integer);
+                    field.isInteger = integerColumn[static_cast<std::size_t>(c)] != 0;
+                    break;
+                case SQLITE_BLOB: {
+                    const auto* bytes =
+                        static_cast<const char*>(sqlite3_column_blob(statement.get(), c));
+                    const int size = sqlite3_column_bytes(statement.get(), c);
+                    field.text =
+                        bytes ? std::string(bytes, static_cast<std::size_t>(size)) : std::string();
+                    break;
+                }
+                default: {  // text, and reals in SQLite's own text form
+                    const auto* text =
+                        reinterpret_cast<const char*>(sqlite3_column_text(statement.get(), c));
+                    const int size = sqlite3_column_bytes(statement.get(), c);
+                    field.text =
+                        text ? std::string(text, static_cast<std::size_t>(size)) : std::string();
+                    break;
+                }
             }
         }
     }
@@ -117,7 +120,9 @@ bool RecordSet::open(std::string_view sql) {
     return true;
 }
 
-bool RecordSet::pastLastRow() const { return !open_ || cursor_ >= rows_.size(); }
+bool RecordSet::pastLastRow() const {
+    return !open_ || cursor_ >= rows_.size();
+}
 
 const RecordSet::Field* RecordSet::field(int index) const {
     if (pastLastRow() || index < 0) return nullptr;

@@ -44,7 +44,9 @@ constexpr std::string_view kDataSourceText =
 // Creates the file only when nothing is there yet ("x": exclusive), so a file that appears
 // between a check and the creation is never truncated. Null when the file exists or cannot be
 // made.
-std::FILE* CreateNewFile(const std::string& path) { return std::fopen(path.c_str(), "wbx"); }
+std::FILE* CreateNewFile(const std::string& path) {
+    return std::fopen(path.c_str(), "wbx");
+}
 
 void RemoveDatabaseFiles(const std::string& path) {
     std::error_code ec;

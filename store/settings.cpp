@@ -5,7 +5,9 @@
 
 namespace store {
 
-std::string SettingsFilePath() { return platform::RunPath(kSettingsFile); }
+std::string SettingsFilePath() {
+    return platform::RunPath(kSettingsFile);
+}
 
 std::string ReadSetting(std::string_view file, SettingKey key) {
     return platform::ReadProfileString(file, key.section, key.key);
@@ -15,7 +17,9 @@ bool WriteSetting(std::string_view file, SettingKey key, std::string_view value)
     return platform::WriteProfileString(file, key.section, key.key, value);
 }
 
-std::string ReadSetting(SettingKey key) { return ReadSetting(SettingsFilePath(), key); }
+std::string ReadSetting(SettingKey key) {
+    return ReadSetting(SettingsFilePath(), key);
+}
 
 bool WriteSetting(SettingKey key, std::string_view value) {
     return WriteSetting(SettingsFilePath(), key, value);

@@ -13,13 +13,17 @@ struct SettingKey {
 };
 
 namespace keys {
-inline constexpr SettingKey kActiveSeason{"当前时令", "时令名"};   // the season that plays
-inline constexpr SettingKey kCredit{"版权", "名称"};               // credit line of the main window
+inline constexpr SettingKey kActiveSeason{"当前时令", "时令名"};  // the season that plays
+inline constexpr SettingKey kCredit{"版权", "名称"};              // credit line of the main window
 inline constexpr SettingKey kInitialDirectory{"初始目录", "目录名"};  // where the MP3 chooser opens
-inline constexpr SettingKey kEventTime{"自动事件时刻", "时间"};    // last time shown by the time editor
-inline constexpr SettingKey kSeasonList{"时令选择", "时令列表"};   // the seasons offered, joined by "#"
-inline constexpr SettingKey kAudioDriver{"音频输出", "驱动"};      // sound output driver(s), e.g. "pulse,alsa"
-inline constexpr SettingKey kAudioDevice{"音频输出", "设备"};      // the driver's device; empty: its default
+inline constexpr SettingKey kEventTime{"自动事件时刻",
+                                       "时间"};  // last time shown by the time editor
+inline constexpr SettingKey kSeasonList{"时令选择",
+                                        "时令列表"};  // the seasons offered, joined by "#"
+inline constexpr SettingKey kAudioDriver{"音频输出",
+                                         "驱动"};  // sound output driver(s), e.g. "pulse,alsa"
+inline constexpr SettingKey kAudioDevice{"音频输出",
+                                         "设备"};  // the driver's device; empty: its default
 }  // namespace keys
 
 // R + "\setup\pz.ini", as the programs write it.

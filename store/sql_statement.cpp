@@ -21,14 +21,17 @@ bool IsBlank(char c) {
 // Chinese name is one word.
 bool IsWordChar(char c) {
     const auto u = static_cast<unsigned char>(c);
-    return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') ||
-           u == '_' || u == '$' || u >= 0x80;
+    return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_' ||
+           u == '$' || u >= 0x80;
 }
 
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char LowerAscii(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 std::size_t SkipBlanks(std::string_view text, std::size_t pos) {
-    while (pos < text.size() && IsBlank(text[pos])) ++pos;
+    while (pos < text.size() && IsBlank(text[pos]))
+        ++pos;
     return pos;
 }
 
@@ -60,20 +63,22 @@ std::size_t SkipQuoted(std::string_view text, std::size_t pos, char close) {
 // nothing is quoted there, npos when the quote is never closed.
 std::size_t SkipQuotedAt(std::string_view text, std::size_t pos) {
     switch (text[pos]) {
-    case '\'':
-    case '"':
-    case '`':
-        return SkipQuoted(text, pos, text[pos]);
-    case '[':
-        return SkipQuoted(text, pos, ']');
-    default:
-        return pos;
+        case '\'':
+        case '"':
+        case '`':
+            return SkipQuoted(text, pos, text[pos]);
+        case '[':
+            return SkipQuoted(text, pos, ']');
+        default:
+            return pos;
     }
 }
 
 std::string_view TrimBlanks(std::string_view text) {
-    while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+    while (!text.empty() && IsBlank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && IsBlank(text.back()))
+        text.remove_suffix(1);
     return text;
 }
 
@@ -120,7 +125,8 @@ std::string RewriteSelectInto(std::string_view sql) {
     std::size_t targetEnd = SkipQuotedAt(sql, targetStart);
     if (targetEnd == npos || sql[targetStart] == '\'') return unchanged;
     if (targetEnd == targetStart) {
-        while (targetEnd < sql.size() && IsWordChar(sql[targetEnd])) ++targetEnd;
+        while (targetEnd < sql.size() && IsWordChar(sql[targetEnd]))
+            ++targetEnd;
         if (targetEnd == targetStart) return unchanged;
     }
 
@@ -242,12 +248,20 @@ bool SqlStatement::execute(std::string_view sql, const std::vector<SqlValue>& pa
     return true;
 }
 
-bool SqlStatement::begin() { return execute("BEGIN IMMEDIATE"); }
+bool SqlStatement::begin() {
+    return execute("BEGIN IMMEDIATE");
+}
 
-bool SqlStatement::commit() { return execute("COMMIT"); }
+bool SqlStatement::commit() {
+    return execute("COMMIT");
+}
 
-bool SqlStatement::rollback() { return execute("ROLLBACK"); }
+bool SqlStatement::rollback() {
+    return execute("ROLLBACK");
+}
 
-void SqlStatement::close() { db_.reset(); }
+void SqlStatement::close() {
+    db_.reset();
+}
 
 }  // namespace store

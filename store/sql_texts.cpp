@@ -18,12 +18,17 @@ std::string Quoted(std::string_view value, char quote) {
 
 }  // namespace
 
-std::string SqlQuote(std::string_view value) { return Quoted(value, '\''); }
+std::string SqlQuote(std::string_view value) {
+    return Quoted(value, '\'');
+}
 
-std::string SqlIdentifier(std::string_view name) { return Quoted(name, '"'); }
+std::string SqlIdentifier(std::string_view name) {
+    return Quoted(name, '"');
+}
 
 std::string ListQuery(std::string_view weekday, std::string_view season) {
-    return "select 事件名,时刻,文件路径,音乐时长,播放次数,晴0雨1,是否播放,星期,时令 from 夏令 where 星期=" +
+    return "select 事件名,时刻,文件路径,音乐时长,播放次数,晴0雨1,是否播放,星期,时令 from 夏令 "
+           "where 星期=" +
            SqlQuote(weekday) + " and 时令=" + SqlQuote(season) + " order by 时刻";
 }
 
@@ -37,7 +42,9 @@ std::string DeleteWeekdayStatement(std::string_view weekday, std::string_view se
 }
 
 std::string InsertEventStatement(std::string_view valueList) {
-    std::string text = "INSERT INTO 夏令 (事件名,时刻,文件路径,音乐时长,播放次数,晴0雨1,是否播放,星期,时令)VALUES (";
+    std::string text =
+        "INSERT INTO 夏令 (事件名,时刻,文件路径,音乐时长,播放次数,晴0雨1,是否播放,星期,时令)VALUES "
+        "(";
     text += valueList;
     text += ")";
     return text;

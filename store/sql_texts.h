@@ -19,7 +19,8 @@ std::string ListQuery(std::string_view weekday, std::string_view season);
 
 // The rainy-day list: as the scheduler and the list's first load read it, and ordered by id.
 inline constexpr std::string_view kRainListQuery = "select 文件路径 from 表_雨天音乐";
-inline constexpr std::string_view kRainListOrderedQuery = "select 文件路径 from 表_雨天音乐 order by id";
+inline constexpr std::string_view kRainListOrderedQuery =
+    "select 文件路径 from 表_雨天音乐 order by id";
 
 // A new event at 23:59:59 for the weekday and season (the editor's add row).
 std::string AddRowStatement(std::string_view weekday, std::string_view season);

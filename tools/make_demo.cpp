@@ -35,12 +35,9 @@ struct DemoEvent {
 
 // Tone lengths as the build makes them (tools/CMakeLists.txt).
 const std::vector<DemoEvent> kSchoolDay{
-    {"早读铃", 75000, "bell", 3, "1", "0"},
-    {"第一节上课", 80000, "class", 4, "1", "0"},
-    {"第一节下课", 84500, "break", 5, "1", "1"},
-    {"课间操", 100000, "break", 5, "2", "2"},
-    {"午休", 120000, "bell", 3, "1", "0"},
-    {"下午上课", 140000, "class", 4, "1", "0"},
+    {"早读铃", 75000, "bell", 3, "1", "0"},      {"第一节上课", 80000, "class", 4, "1", "0"},
+    {"第一节下课", 84500, "break", 5, "1", "1"}, {"课间操", 100000, "break", 5, "2", "2"},
+    {"午休", 120000, "bell", 3, "1", "0"},       {"下午上课", 140000, "class", 4, "1", "0"},
     {"放学", 173000, "break", 5, "1", "1"},
 };
 
@@ -62,8 +59,8 @@ bool Insert(store::SqlStatement& sql, const DemoEvent& e, int hhmmss, const std:
         "INSERT INTO 夏令 (事件名,时刻,文件路径,音乐时长,播放次数,晴0雨1,是否播放,星期,时令) "
         "VALUES (?,?,?,?,?,?,?,?,?)",
         {std::string(e.name), std::int64_t{hhmmss}, ToneFile(e.tone),
-         std::to_string(e.seconds) + "秒", std::string(e.count),
-         std::string(e.rain), std::string(), weekday, season});
+         std::to_string(e.seconds) + "秒", std::string(e.count), std::string(e.rain), std::string(),
+         weekday, season});
 }
 
 int AddSeconds(int hhmmss, int seconds) {
@@ -81,7 +78,8 @@ int main(int argc, char** argv) {
     platform::SetRunDirectory(fs::absolute(argv[1]).string());
     const fs::path run = platform::RunDirectory();
     std::error_code ec;
-    for (const char* dir : {"setup", "db", "ls/music", "music"}) fs::create_directories(run / dir, ec);
+    for (const char* dir : {"setup", "db", "ls/music", "music"})
+        fs::create_directories(run / dir, ec);
     const std::string database = platform::RunPath(store::kScheduleDatabase);
     store::CreateScheduleDatabase(database);
     store::CreateDataSourceFile(platform::RunPath(store::kDataSourceFile));
@@ -113,7 +111,8 @@ int main(int argc, char** argv) {
     if (Count(db, "select count(*) from 夏令 where 时令=" + store::SqlQuote(season)) == 0) {
         sql.begin();
         for (std::string_view weekday : chimeplan::kWeekdayNames)
-            for (const DemoEvent& e : kSchoolDay) Insert(sql, e, e.hhmmss, std::string(weekday), season);
+            for (const DemoEvent& e : kSchoolDay)
+                Insert(sql, e, e.hhmmss, std::string(weekday), season);
         sql.commit();
         std::printf("chimeplan-demo: a school day for every weekday of %s\n", season.c_str());
     }
@@ -123,8 +122,8 @@ int main(int argc, char** argv) {
     const int nowHhmmss = now.hour * 10000 + now.minute * 100 + now.second;
     const std::string today = chimeplan::WeekdayText(now.dayOfWeek);
     const std::string ahead = "select count(*) from 夏令 where 星期=" + store::SqlQuote(today) +
-                              " and 时令=" + store::SqlQuote(season) +
-                              " and 时刻>" + std::to_string(AddSeconds(nowHhmmss, 60)) +
+                              " and 时令=" + store::SqlQuote(season) + " and 时刻>" +
+                              std::to_string(AddSeconds(nowHhmmss, 60)) +
                               " and 时刻<=" + std::to_string(AddSeconds(nowHhmmss, 600));
     if (Count(db, ahead) == 0 && nowHhmmss < 234500) {
         const DemoEvent demo[] = {
@@ -134,7 +133,8 @@ int main(int argc, char** argv) {
         };
         // Whole minutes, two, four and six minutes from now.
         const int base = AddSeconds(nowHhmmss - nowHhmmss % 100, 120);
-        for (int i = 0; i < 3; ++i) Insert(sql, demo[i], AddSeconds(base, 120 * i), today, season);
+        for (int i = 0; i < 3; ++i)
+            Insert(sql, demo[i], AddSeconds(base, 120 * i), today, season);
         std::printf("chimeplan-demo: events at %06d, %06d and %06d today\n", base,
                     AddSeconds(base, 120), AddSeconds(base, 240));
     }

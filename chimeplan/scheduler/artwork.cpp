@@ -64,7 +64,7 @@ QPixmap BellIcon(int size) {
     p.drawPath(bell);
 
     p.setBrush(QColor(0x7a, 0x4f, 0x05));
-    p.drawEllipse(QPointF(24, 41), 4, 4);   // clapper
+    p.drawEllipse(QPointF(24, 41), 4, 4);          // clapper
     p.drawRoundedRect(QRectF(21, 2, 6, 5), 2, 2);  // crown
 
     // Sound waves to the right.

@@ -18,7 +18,9 @@ using SeasonCrossFn = decltype(&::子程序_seasoncross);
 using SeasonPickFn = decltype(&::子程序_seasonpick);
 using CursorFn = decltype(&platform::BuiltinGetCursorPos);
 
-std::string CopyText(const char* text) { return text ? std::string(text) : std::string(); }
+std::string CopyText(const char* text) {
+    return text ? std::string(text) : std::string();
+}
 
 }  // namespace
 

@@ -8,7 +8,8 @@ namespace chimeplan {
 
 class Mp3EventPlayer final : public EventPlayer {
 public:
-    explicit Mp3EventPlayer(platform::audio::AudioOutputFactory output) : player_(std::move(output)) {}
+    explicit Mp3EventPlayer(platform::audio::AudioOutputFactory output)
+        : player_(std::move(output)) {}
 
     void play(const std::string& path, int count) override { player_.play(path, count); }
     void stop() override { player_.stop(); }

@@ -27,8 +27,9 @@ enum Field { kName = 0, kTime, kPath, kLength, kCount, kRain, kSkip };
 // A product computed in double precision and truncated to 32 bits, as play lengths are.
 std::int32_t TruncatedProduct(double a, double b) {
     const double product = std::trunc(a * b);
-    return static_cast<std::int32_t>(std::clamp<double>(
-        product, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+    return static_cast<std::int32_t>(std::clamp<double>(product,
+                                                        std::numeric_limits<std::int32_t>::min(),
+                                                        std::numeric_limits<std::int32_t>::max()));
 }
 
 // Days since 1970-01-01 of the clock's date.
@@ -101,8 +102,8 @@ int Scheduler::dueSpan(std::int32_t nowSeconds) {
         stalePrevious_ = false;
         return 0;
     }
-    const int ahead = ((nowSeconds - lastNowSeconds_) % kSecondsPerDay + kSecondsPerDay) %
-                      kSecondsPerDay;
+    const int ahead =
+        ((nowSeconds - lastNowSeconds_) % kSecondsPerDay + kSecondsPerDay) % kSecondsPerDay;
     if (ahead == 0) return 0;  // a second pass within the same second
     lastNowSeconds_ = nowSeconds;
     if (ahead > kSecondsPerDay / 2) return 0;  // the clock was set back: follow it, play nothing
@@ -186,7 +187,7 @@ PassView Scheduler::pass(const platform::LocalDateTime& clockNow) {
     const std::int32_t previousAhead = nowSeconds - clockSeconds;
     const int nowDay = DayNumber(clockNow) + (previousAhead > kSecondsPerDay / 2    ? -1
                                               : previousAhead < -kSecondsPerDay / 2 ? 1
-                                                                                : 0);
+                                                                                    : 0);
     // A pass that could not read the list (database locked or gone) leaves the handled seconds
     // where they were: once it reads again, what fell due meanwhile plays, up to 60 seconds late.
     const int span = listRead ? dueSpan(nowSeconds) : 0;
@@ -234,9 +235,9 @@ PassView Scheduler::pass(const platform::LocalDateTime& clockNow) {
     }
 
     // Stop a playback whose length has run out (and, harmlessly, nothing when nothing plays).
-    const std::int64_t elapsedMs =
-        eventStartTick_ ? static_cast<std::uint32_t>(passTick_ - *eventStartTick_)
-                        : std::numeric_limits<std::int64_t>::max();
+    const std::int64_t elapsedMs = eventStartTick_
+                                       ? static_cast<std::uint32_t>(passTick_ - *eventStartTick_)
+                                       : std::numeric_limits<std::int64_t>::max();
     if (elapsedMs > std::int64_t{playLength_} * 1000) player_->stop();
 
     events_.close();

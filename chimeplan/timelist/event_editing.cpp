@@ -20,7 +20,8 @@ TimeBoxState StepTimeGroup(TimeBoxState box, int delta) {
         box.selectionLength = 2;
     }
     const int b = box.selectionStart;
-    const auto start = static_cast<std::size_t>(std::min<int>(b, static_cast<int>(box.text.size())));
+    const auto start =
+        static_cast<std::size_t>(std::min<int>(b, static_cast<int>(box.text.size())));
     const std::size_t length =
         std::min(static_cast<std::size_t>(box.selectionLength), box.text.size() - start);
     const std::string selected = box.text.substr(start, length);
@@ -30,11 +31,15 @@ TimeBoxState StepTimeGroup(TimeBoxState box, int delta) {
     std::string t = digits.substr(digits.size() - 2);
     const int n = store::LeadingInteger(t);
     if (b > 2) {
-        if (n < 0) t = "59";
-        else if (n >= 60) t = "00";
+        if (n < 0)
+            t = "59";
+        else if (n >= 60)
+            t = "00";
     } else {
-        if (n >= 24) t = "00";
-        else if (n < 0) t = "23";
+        if (n >= 24)
+            t = "00";
+        else if (n < 0)
+            t = "23";
     }
     box.text.replace(start, length, t);
     box.selectionStart = b;

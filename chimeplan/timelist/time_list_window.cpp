@@ -43,7 +43,9 @@ constexpr int kTimeColumn = 2;
 constexpr int kPathColumn = 3;
 constexpr int kLengthColumn = 4;
 
-QString Q(const std::string& text) { return QString::fromStdString(text); }
+QString Q(const std::string& text) {
+    return QString::fromStdString(text);
+}
 
 using platform::widgets::Place;
 
@@ -353,8 +355,7 @@ void TimeListWindow::checkWriteAccess() {
 }
 
 std::string TimeListWindow::takeWeekdayItem(int index) {
-    scheduler_.showList(weekdayBox_->itemText(index).toStdString(),
-                        scheduler_.activeList().season);
+    scheduler_.showList(weekdayBox_->itemText(index).toStdString(), scheduler_.activeList().season);
     return scheduler_.activeList().weekday;
 }
 
@@ -423,7 +424,8 @@ void TimeListWindow::placeEditor(QFrame* frame, int left, int column) {
     platform::Point32 pointer;
     binding_.getCursorPos(&pointer);
     // Beside the pointer, kept inside the window so that the editor can always be reached.
-    const int top = std::clamp(pointer.y - frameGeometry().top() - 35, 0, height() - frame->height());
+    const int top =
+        std::clamp(pointer.y - frameGeometry().top() - 35, 0, height() - frame->height());
     frame->move(left, top);
     frame->setVisible(editor_.Cursor.column == column);
 }
@@ -509,8 +511,8 @@ void TimeListWindow::copyListToWeekdays() {
     for (QCheckBox* box : weekdayChecks_)
         box->setEnabled(true);
     if (!editor_.CrossSeasonMode) {
-        const auto shown = std::find(kWeekdayNames.begin(), kWeekdayNames.end(),
-                                     scheduler_.activeList().weekday);
+        const auto shown =
+            std::find(kWeekdayNames.begin(), kWeekdayNames.end(), scheduler_.activeList().weekday);
         if (shown != kWeekdayNames.end())
             weekdayChecks_[static_cast<std::size_t>(shown - kWeekdayNames.begin())]->setEnabled(
                 false);
@@ -529,9 +531,10 @@ void TimeListWindow::copyListToWeekdays() {
     editor_.CopyTargetChosen = !editor_.CopyTargets.empty();
     if (!editor_.CopyTargetChosen) return;
 
-    QMessageBox question(QMessageBox::Question, QStringLiteral("复制前删除数据提示！"),
-                         QStringLiteral("复制前,相应时令及被选择星期的数据将被删除。\n\n确定复制列表吗？"),
-                         QMessageBox::Yes | QMessageBox::No, this);
+    QMessageBox question(
+        QMessageBox::Question, QStringLiteral("复制前删除数据提示！"),
+        QStringLiteral("复制前,相应时令及被选择星期的数据将被删除。\n\n确定复制列表吗？"),
+        QMessageBox::Yes | QMessageBox::No, this);
     if (question.exec() != QMessageBox::Yes) {
         clearWeekdayChecks();
         return;
@@ -546,7 +549,8 @@ void TimeListWindow::copyListToWeekdays() {
                                 editor_.CopyTargets)));
     });
     if (outcome.nothingToCopy)
-        Inform(this, QStringLiteral("信息："), QStringLiteral("当前列表没有事件，没有复制任何数据。"));
+        Inform(this, QStringLiteral("信息："),
+               QStringLiteral("当前列表没有事件，没有复制任何数据。"));
     else if (!outcome.copied && outcome.permissionRefused)
         tellPermission(QStringLiteral("复制没有完成，被选择星期的数据保持原样。"), databaseFile());
     else if (!outcome.copied)

@@ -32,12 +32,15 @@ TimeSpinBox::TimeSpinBox(QWidget* parent) : QAbstractSpinBox(parent) {
 void TimeSpinBox::stepBy(int steps) {
     const int delta = steps < 0 ? -1 : 1;
     TimeBoxState box = StateOf(lineEdit());
-    for (int i = 0; i < std::abs(steps); ++i) box = StepTimeGroup(box, delta);
+    for (int i = 0; i < std::abs(steps); ++i)
+        box = StepTimeGroup(box, delta);
     Apply(lineEdit(), box);
     if (onStepped) onStepped(lineEdit()->text());
 }
 
-void TimeSpinBox::selectGroupAtCaret() { Apply(lineEdit(), SelectTimeGroup(StateOf(lineEdit()))); }
+void TimeSpinBox::selectGroupAtCaret() {
+    Apply(lineEdit(), SelectTimeGroup(StateOf(lineEdit())));
+}
 
 void TimeSpinBox::keyPressEvent(QKeyEvent* event) {
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && onEnter) {
@@ -51,7 +54,8 @@ bool TimeSpinBox::eventFilter(QObject* watched, QEvent* event) {
     // After the line edit has placed the caret for the click, widen it to the group.
     if (watched == lineEdit() && event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
-        QMetaObject::invokeMethod(this, [this] { selectGroupAtCaret(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { selectGroupAtCaret(); }, Qt::QueuedConnection);
     return QAbstractSpinBox::eventFilter(watched, event);
 }
 

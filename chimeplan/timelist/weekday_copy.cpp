@@ -27,15 +27,16 @@ void CollectInsertValues(EditorState& editor, const store::GridDataSource& rows,
     const int c = rows.columnCount();
     for (int r = 1; r <= n; ++r) {
         auto& texts = editor.CellTexts.emplace_back();
-        for (int column = 1; column <= c - 1; ++column) texts.push_back(rows.text(r, column));
+        for (int column = 1; column <= c - 1; ++column)
+            texts.push_back(rows.text(r, column));
     }
     for (const std::string& weekday : editor.CopyTargets) {
         for (const auto& texts : editor.CellTexts) {
             std::string values;
             for (int column = 1; column <= kCopiedColumns; ++column) {
-                const std::string& text =
-                    column <= static_cast<int>(texts.size()) ? texts[static_cast<std::size_t>(column - 1)]
-                                                             : std::string();
+                const std::string& text = column <= static_cast<int>(texts.size())
+                                              ? texts[static_cast<std::size_t>(column - 1)]
+                                              : std::string();
                 if (column > 1) values += ',';
                 // An empty time stays empty (NULL); the column takes whole numbers only.
                 values += column == kTimeColumn && text.empty() ? "NULL" : store::SqlQuote(text);
@@ -54,7 +55,8 @@ std::string CopyReportTitle(bool crossSeason) {
 std::string CopyReportText(bool crossSeason, const std::string& shownWeekday,
                            const std::vector<std::string>& targets) {
     std::string text = (crossSeason ? "不同时令 [" : "相同时令 [") + shownWeekday + "] 复制到了";
-    for (const std::string& day : targets) text += " [" + day + "]";
+    for (const std::string& day : targets)
+        text += " [" + day + "]";
     return text;
 }
 

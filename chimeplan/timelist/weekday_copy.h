@@ -51,9 +51,9 @@ std::string CopyReportText(bool crossSeason, const std::string& shownWeekday,
                            const std::vector<std::string>& targets);
 
 struct CopyOutcome {
-    bool copied = false;     // the target days now hold the copies
+    bool copied = false;  // the target days now hold the copies
     bool nothingToCopy = false;
-    std::string error;       // why nothing was changed
+    std::string error;               // why nothing was changed
     bool permissionRefused = false;  // this account may not write the database
 };
 

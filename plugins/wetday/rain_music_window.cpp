@@ -164,7 +164,7 @@ void RainMusicWindow::cursorMoved(const QModelIndex& cell) {
         // Typed changes that are pending are told by their refused save.
         if (!model_->source().hasPendingChanges())
             Inform(this, Q(plugins::refusal::PermissionMessage("雨天音乐列表只能查看，不能修改。",
-                                                      databaseFile())));
+                                                               databaseFile())));
     } else if (at.column == kPathColumn) {
         // Empty until a file is chosen in this window: the dialog then opens in the current
         // folder, not in one remembered from an earlier window.

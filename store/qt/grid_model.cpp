@@ -58,7 +58,8 @@ Qt::ItemFlags GridModel::flags(const QModelIndex& index) const {
 
 QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (role != Qt::DisplayRole) return {};
-    if (orientation == Qt::Horizontal) return QString::fromStdString(source_.columnName(section + 1));
+    if (orientation == Qt::Horizontal)
+        return QString::fromStdString(source_.columnName(section + 1));
     return section + 1;
 }
 

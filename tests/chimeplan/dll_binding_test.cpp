@@ -5,9 +5,9 @@
 #include "tests/support/modal.h"
 #include "tests/support/temp_run_directory.h"
 
+#include <gtest/gtest.h>
 #include <QAbstractButton>
 #include <QMessageBox>
-#include <gtest/gtest.h>
 
 #include <stdexcept>
 

@@ -3,14 +3,15 @@
 
 #include "chimeplan/scheduler/main_window.h"
 #include "chimeplan/scheduler/weekday.h"
-#include "tests/chimeplan/schedule_fixture.h"
 #include "platform/gbk.h"
 #include "store/schedule_db.h"
 #include "store/sql_statement.h"
 #include "store/sql_texts.h"
+#include "tests/chimeplan/schedule_fixture.h"
 #include "tests/support/temp_run_directory.h"
 #include "tests/support/window_checks.h"
 
+#include <gtest/gtest.h>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -18,7 +19,6 @@
 #include <QStyleOptionButton>
 #include <QTest>
 #include <QTimer>
-#include <gtest/gtest.h>
 
 #include <memory>
 
@@ -26,7 +26,9 @@ namespace {
 
 using chimeplan::MainWindow;
 
-std::string Gbk(const std::string& utf8) { return platform::Utf8ToGbk(utf8).value(); }
+std::string Gbk(const std::string& utf8) {
+    return platform::Utf8ToGbk(utf8).value();
+}
 
 class MainWindowStart : public ::testing::Test {
 protected:
@@ -60,7 +62,8 @@ protected:
     testing_support::TempRunDirectory run;
     chimeplan::DllBinding binding;
     platform::ManualClock clock{2026, 12, 16, 7, 59, 58};  // a Wednesday
-    std::shared_ptr<platform::audio::Capture> capture = std::make_shared<platform::audio::Capture>();
+    std::shared_ptr<platform::audio::Capture> capture =
+        std::make_shared<platform::audio::Capture>();
 
 private:
     std::unique_ptr<testing_support::RecordingPlayer> recordingPlayer_ =
@@ -73,7 +76,8 @@ protected:
 };
 
 TEST_F(MainWindowStart, ShowsTheSettingsAndBuildsTheWednesdayList) {
-    run.writeFile("setup/pz.ini", Gbk("[当前时令]\r\n时令名=夏令\r\n[版权]\r\n名称=育才中学 音响系统\r\n"));
+    run.writeFile("setup/pz.ini",
+                  Gbk("[当前时令]\r\n时令名=夏令\r\n[版权]\r\n名称=育才中学 音响系统\r\n"));
     const auto db = run.createScheduleDatabase();
     {
         store::SqlStatement sql;
@@ -211,8 +215,7 @@ TEST_F(MainWindowStart, TellsThatTheListCannotBeReadUntilItCan) {
         ASSERT_TRUE(sql.execute(
             "insert into 夏令 (事件名,时刻,星期,时令) values ('上课',80000,'星期三','夏令')"));
     }
-    EXPECT_TRUE(
-        QTest::qWaitFor([&] { return nextEvent->text() == QStringLiteral("上课"); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return nextEvent->text() == QStringLiteral("上课"); }, 5000));
     EXPECT_EQ(countdown->text(), QStringLiteral("2秒"));
 }
 
@@ -324,11 +327,11 @@ TEST_F(MainWindowStart, PauseStopsThePlaybackAndContinueRunsAgain) {
     EXPECT_EQ(text(*w, "透明标签_运行状态"), QStringLiteral("状态：正在运行"));
     // Two passes: the first works with the time of the pass before the pause, the second with
     // the time of the first.
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return clockLabel->text() == QStringLiteral("08:00:05"); }, 5000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return clockLabel->text() == QStringLiteral("08:00:05"); }, 5000));
     clock.set(2026, 12, 16, 8, 0, 6);
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return clockLabel->text() == QStringLiteral("08:00:06"); }, 5000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return clockLabel->text() == QStringLiteral("08:00:06"); }, 5000));
     EXPECT_TRUE(player.plays().empty());
 }
 
@@ -396,7 +399,8 @@ TEST_F(MainWindowStart, TemporaryPlayWithoutThePlayerOnlyPauses) {
 
 TEST(Weekday, NamesTheClocksDaysSundayFirst) {
     const char* names[] = {"星期日", "星期一", "星期二", "星期三", "星期四", "星期五", "星期六"};
-    for (int day = 1; day <= 7; ++day) EXPECT_EQ(chimeplan::WeekdayText(day), names[day - 1]);
+    for (int day = 1; day <= 7; ++day)
+        EXPECT_EQ(chimeplan::WeekdayText(day), names[day - 1]);
     EXPECT_EQ(chimeplan::WeekdayText(0), "");
     EXPECT_EQ(chimeplan::WeekdayText(8), "");
 }

@@ -152,7 +152,8 @@ protected:
     store::SqlStatement sql;
     chimeplan::DllBinding binding;
     platform::ManualClock clock{2026, 12, 16, 7, 59, 50};  // a Wednesday morning
-    std::shared_ptr<platform::audio::Capture> capture = std::make_shared<platform::audio::Capture>();
+    std::shared_ptr<platform::audio::Capture> capture =
+        std::make_shared<platform::audio::Capture>();
 
 private:
     std::unique_ptr<RecordingPlayer> recordingPlayer_ =

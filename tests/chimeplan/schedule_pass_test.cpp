@@ -41,9 +41,9 @@ TEST(TimeText, ConvertsHhmmss) {
         const char* text;
         std::int32_t seconds;
     } cases[] = {
-        {0, "00:00:00", 0},          {80000, "08:00:00", 28800},
-        {235959, "23:59:59", 86399}, {73005, "07:30:05", 27005},
-        {1235959, "23:59:59", 86399},  // more than six digits keep the last six
+        {0, "00:00:00", 0},         {80000, "08:00:00", 28800},   {235959, "23:59:59", 86399},
+        {73005, "07:30:05", 27005}, {1235959, "23:59:59", 86399},  // more than six digits keep the
+                                                                   // last six
     };
     for (const auto& c : cases) {
         EXPECT_EQ(chimeplan::HhmmssToText(c.hhmmss), c.text);
@@ -58,7 +58,7 @@ TEST_F(SchedulePass, DueRowsPlayTheirCountWithTheirLength) {
         int plays;
         std::int32_t playLength;
     } cases[] = {
-        {"", "4秒", 1, 4}, {"0", "4秒", 1, 4}, {"abc", "4秒", 1, 4},
+        {"", "4秒", 1, 4},   {"0", "4秒", 1, 4}, {"abc", "4秒", 1, 4},
         {"3", "4秒", 3, 12}, {"2", "", 2, 0},
     };
     const std::int32_t times[] = {80000, 80020, 80040, 80100, 80120};
@@ -87,7 +87,8 @@ TEST_F(SchedulePass, SkipFlagDecidesWhetherADueRowPlays) {
     const struct {
         const char* skip;
         bool plays;
-    } cases[] = {{"", true}, {"0", true}, {"0abc", true}, {"1", false}, {"-1", false}, {"２", false}};
+    } cases[] = {{"", true},   {"0", true},   {"0abc", true},
+                 {"1", false}, {"-1", false}, {"２", false}};
     std::int32_t time = 80000;
     for (const auto& c : cases) {
         add({c.skip, time, TonePath("bell"), "3秒", "1", "", c.skip});
@@ -120,13 +121,15 @@ TEST_F(SchedulePass, RainyDayPicksAmongThePieces) {
     addRainPiece(TonePath("rain1"));
     addRainPiece("");  // a row added to the list and never filled is passed over
     addRainPiece(TonePath("rain2"));
-    for (int i = 0; i < 30; ++i) add({"铃", 80000 + i, TonePath("bell"), "3秒", "1", "1"});
+    for (int i = 0; i < 30; ++i)
+        add({"铃", 80000 + i, TonePath("bell"), "3秒", "1", "1"});
     for (int i = 0; i < 45; ++i) {
         clock.advance(std::chrono::milliseconds(1000));
         fire(false);
     }
     std::set<std::string> picked;
-    for (const auto& p : player.plays()) picked.insert(p.path);
+    for (const auto& p : player.plays())
+        picked.insert(p.path);
     EXPECT_EQ(player.plays().size(), 30u);
     EXPECT_EQ(picked, (std::set<std::string>{TonePath("rain1"), TonePath("rain2")}));
 }
@@ -299,8 +302,7 @@ INSTANTIATE_TEST_SUITE_P(
         ClockStep{"AcrossMidnight", 235959, 16, 235957, 4000, 16, 235950, 15000, 1, 1},
         // The pass after the step still works with 00:00:02 on the 17th, the time of the pass
         // before it.
-        ClockStep{"AcrossMidnightAsTheBellFallsDue", 2, 16, 235959, 2700, 16, 235950, 20000, 0,
-                  1},
+        ClockStep{"AcrossMidnightAsTheBellFallsDue", 2, 16, 235959, 2700, 16, 235950, 20000, 0, 1},
         ClockStep{"ToTheNextDate", 80000, 16, 75958, 4000, 17, 75958, 10000, 1, 2}),
     [](const auto& info) { return std::string(info.param.label); });
 
@@ -327,22 +329,22 @@ TEST_F(SchedulePass, AnEventWhoseSecondWasSkippedStillPlays) {
 TEST_F(SchedulePass, LatePassesPlayUpToSixtySecondsLate) {
     add({"早", 80000, TonePath("bell"), "3秒"});
     add({"晚", 80200, TonePath("bell"), "3秒"});
-    runFor(5000);           // now 07:59:55
+    runFor(5000);  // now 07:59:55
     clock.advance(std::chrono::seconds(50));
-    fire();                 // the thread was busy: the label still says 07:59:5x
-    fire();                 // now 08:00:44: 08:00:00 is 44 s late and plays
+    fire();  // the thread was busy: the label still says 07:59:5x
+    fire();  // now 08:00:44: 08:00:00 is 44 s late and plays
     ASSERT_EQ(player.plays().size(), 1u);
     clock.advance(std::chrono::seconds(150));
     fire();
-    fire();                 // now 08:03:14: 08:02:00 is 74 s late and is dropped
+    fire();  // now 08:03:14: 08:02:00 is 74 s late and is dropped
     EXPECT_EQ(player.plays().size(), 1u);
 }
 
 TEST_F(SchedulePass, NothingThatFellDueDuringAPausePlays) {
     add({"暂停中", 80005, TonePath("bell"), "3秒"});
     add({"继续后", 80020, TonePath("bell"), "3秒"});
-    runFor(4000);                                 // until 07:59:54, then paused
-    clock.set(2026, 12, 16, 8, 0, 10);            // continue at 08:00:10
+    runFor(4000);                       // until 07:59:54, then paused
+    clock.set(2026, 12, 16, 8, 0, 10);  // continue at 08:00:10
     resume();
     runFor(20000);
     ASSERT_EQ(player.plays().size(), 1u);
@@ -379,8 +381,8 @@ TEST_F(SchedulePass, NegativeLengthStopsInTheSamePass) {
     add({"错", 80000, TonePath("class"), "4秒", "-1"});
     runFor(15000);
     ASSERT_GE(player.calls.size(), 2u);
-    const auto play = std::find_if(player.calls.begin(), player.calls.end(),
-                                   [](auto& c) { return c.play; });
+    const auto play =
+        std::find_if(player.calls.begin(), player.calls.end(), [](auto& c) { return c.play; });
     ASSERT_NE(play, player.calls.end());
     ASSERT_NE(play + 1, player.calls.end());
     EXPECT_FALSE((play + 1)->play);

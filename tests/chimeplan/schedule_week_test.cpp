@@ -18,7 +18,8 @@ using testing_support::TonePath;
 // Counts what the real decoder delivers without keeping it: a week of sound is a lot of bytes.
 class CountingOutput final : public platform::audio::AudioOutput {
 public:
-    explicit CountingOutput(std::shared_ptr<std::atomic<std::size_t>> total) : total_(std::move(total)) {}
+    explicit CountingOutput(std::shared_ptr<std::atomic<std::size_t>> total)
+        : total_(std::move(total)) {}
     bool open(long, int) override { return true; }
     std::size_t write(const unsigned char*, std::size_t bytes) override {
         *total_ += bytes;
@@ -64,15 +65,14 @@ TEST_F(SimulatedWeek, EveryEventPlaysOnceAndStopsOnTime) {
         for (std::size_t d = 0; d < weekdays.size(); ++d) {
             for (int i = 0; i < 100; ++i) {
                 const auto& tone = tones[random() % std::size(tones)];
-                const std::string path =
-                    (music / (std::to_string(s) + "-" + std::to_string(d) + "-" +
-                              std::to_string(i) + ".mp3"))
-                        .string();
+                const std::string path = (music / (std::to_string(s) + "-" + std::to_string(d) +
+                                                   "-" + std::to_string(i) + ".mp3"))
+                                             .string();
                 std::filesystem::create_symlink(TonePath(tone.tone), path);
                 const int count = 1 + static_cast<int>(random() % 2);
                 // Some lengths cut the piece short, as an operator may want.
-                const int length = random() % 4 == 0 ? 1 + static_cast<int>(random() % 3)
-                                                     : tone.seconds;
+                const int length =
+                    random() % 4 == 0 ? 1 + static_cast<int>(random() % 3) : tone.seconds;
                 const bool playable = random() % 10 != 0;
                 const int secondsOfDay = 7 * 3600 + i * 60 + static_cast<int>(d) * 7;
                 const std::int32_t time =

@@ -170,7 +170,7 @@ protected:
     chimeplan::DllBinding binding;
     chimeplan::EditorState editor;
     platform::ManualClock clock{2026, 12, 16, 9, 0, 0};  // a Wednesday
-    std::optional<chimeplan::Scheduler> scheduler;  // once the run directory is there
+    std::optional<chimeplan::Scheduler> scheduler;       // once the run directory is there
 };
 
 TEST_F(Editor, OpensOnTodayAndTheShownListIsTheOneThatPlays) {
@@ -598,7 +598,7 @@ protected:
     chimeplan::DllBinding binding;
     chimeplan::EditorState editor;
     platform::ManualClock clock{2026, 12, 16, 9, 0, 0};  // a Wednesday
-    std::optional<chimeplan::Scheduler> scheduler;  // once the run directory is there
+    std::optional<chimeplan::Scheduler> scheduler;       // once the run directory is there
 };
 
 TEST_F(ReadOnlyList, EditorSaysAtOnceThatTheListCannotBeChanged) {

@@ -194,11 +194,10 @@ TEST(BadSettings, MainWindowOpensOnADamagedSettingsFile) {
         binding.fill();
         platform::ManualClock clock{2026, 12, 16, 7, 59, 58};
         auto capture = std::make_shared<platform::audio::Capture>();
-        chimeplan::Scheduler scheduler(
-            binding,
-            std::make_unique<testing_support::RecordingPlayer>(
-                clock, platform::audio::CapturingOutput(capture)),
-            clock, clock.now());
+        chimeplan::Scheduler scheduler(binding,
+                                       std::make_unique<testing_support::RecordingPlayer>(
+                                           clock, platform::audio::CapturingOutput(capture)),
+                                       clock, clock.now());
         auto w = std::make_unique<chimeplan::MainWindow>(scheduler, clock);
         w->show();
         const QString label = w->findChild<QLabel*>(QStringLiteral("透明标签_当前时令"))->text();

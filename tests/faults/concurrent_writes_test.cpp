@@ -24,8 +24,8 @@ TEST_F(WritesDuringPasses, NoFailedReadAndNoLostWrite) {
     constexpr int kGridRows = 8;
     // Wednesday plays a bell every two minutes from 08:00 on.
     for (int k = 0; k < 40; ++k)
-        add({"铃" + std::to_string(k), 80000 + (k / 30) * 10000 + (k * 2 % 60) * 100, TonePath("bell"),
-             "1", "1"});
+        add({"铃" + std::to_string(k), 80000 + (k / 30) * 10000 + (k * 2 % 60) * 100,
+             TonePath("bell"), "1", "1"});
     // The counter row the single statements raise, and the rows the grid saves into.
     add({"计数", 235959, "", "0", "0", "", "1", "星期四"});
     for (int r = 0; r < kGridRows; ++r)

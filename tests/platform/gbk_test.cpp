@@ -67,7 +67,9 @@ TEST(Gbk, UserDefinedAreasMapToThePrivateUseArea) {
         {"\xA1\x80", "\uE505"},
         {"\xA1\xA0", "\uE525"},
         {"\xA7\xA0", "\uE765"},
-        {"a\xAA\xA1\xD6\xD0\xFE\xFE" "b", "a\uE000中\uE4C5b"},
+        {"a\xAA\xA1\xD6\xD0\xFE\xFE"
+         "b",
+         "a\uE000中\uE4C5b"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.utf8);

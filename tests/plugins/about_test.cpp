@@ -6,9 +6,9 @@
 #include "platform/gbk.h"
 #include "plugins/about/settings_rules.h"
 #include "tests/plugins/outsider.h"
-#include "tests/support/window_checks.h"
 #include "tests/support/modal.h"
 #include "tests/support/temp_run_directory.h"
+#include "tests/support/window_checks.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>

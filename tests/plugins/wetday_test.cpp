@@ -6,10 +6,10 @@
 #include "store/schedule_db.h"
 #include "store/sql_statement.h"
 #include "tests/plugins/outsider.h"
-#include "tests/support/window_checks.h"
 #include "tests/support/modal.h"
 #include "tests/support/temp_run_directory.h"
 #include "tests/support/tones.h"
+#include "tests/support/window_checks.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
@@ -198,7 +198,8 @@ TEST_F(RainList, MovingTheCursorOntoARowChoosesItsFile) {
         nextFileDialog().chooseFile(TonePath("rain1"));
         click(w, 2);
         ASSERT_TRUE(dialogAnswered());
-        EXPECT_EQ(stored(), (std::vector<std::string>{TonePath("bell"), TonePath("rain1"), TonePath("break")}));
+        EXPECT_EQ(stored(), (std::vector<std::string>{TonePath("bell"), TonePath("rain1"),
+                                                      TonePath("break")}));
         EXPECT_EQ(shown(w), stored());
         EXPECT_EQ(cursorRow(w), 2);
 
@@ -210,7 +211,8 @@ TEST_F(RainList, MovingTheCursorOntoARowChoosesItsFile) {
         QTest::keyClick(grid(w), Qt::Key_Down);
         ASSERT_TRUE(dialogAnswered());
         EXPECT_EQ(folders.at(1), kToneFolder);
-        EXPECT_EQ(stored(), (std::vector<std::string>{TonePath("bell"), TonePath("rain1"), TonePath("rain2")}));
+        EXPECT_EQ(stored(), (std::vector<std::string>{TonePath("bell"), TonePath("rain1"),
+                                                      TonePath("rain2")}));
         EXPECT_EQ(cursorRow(w), 3);
     });
 
@@ -238,7 +240,8 @@ TEST_F(RainList, OtherMouseButtonsDoNothing) {
             drain();
             EXPECT_EQ(cursorRow(w), 1) << button;
         }
-        EXPECT_EQ(stored(), (std::vector<std::string>{TonePath("bell"), TonePath("class"), TonePath("break")}));
+        EXPECT_EQ(stored(), (std::vector<std::string>{TonePath("bell"), TonePath("class"),
+                                                      TonePath("break")}));
     });
 }
 
@@ -296,8 +299,8 @@ TEST_F(RainList, AddsAndDeletesRows) {
         nextFileDialog().chooseFile(TonePath("rain2"));
         press(w, "按钮_添加一行");
         ASSERT_TRUE(dialogAnswered());
-        EXPECT_EQ(stored(), (std::vector<std::string>{TonePath("long"), TonePath("class"), TonePath("break"),
-                                                      TonePath("rain2")}));
+        EXPECT_EQ(stored(), (std::vector<std::string>{TonePath("long"), TonePath("class"),
+                                                      TonePath("break"), TonePath("rain2")}));
         EXPECT_EQ(shown(w), stored());
         EXPECT_EQ(cursorRow(w), 4);
 
@@ -307,7 +310,8 @@ TEST_F(RainList, AddsAndDeletesRows) {
         ASSERT_TRUE(dialogAnswered());
         press(w, "按钮_删除一行");
         drain();
-        EXPECT_EQ(stored(), (std::vector<std::string>{TonePath("long"), TonePath("class"), TonePath("rain2")}));
+        EXPECT_EQ(stored(), (std::vector<std::string>{TonePath("long"), TonePath("class"),
+                                                      TonePath("rain2")}));
         EXPECT_EQ(shown(w), stored());
         EXPECT_EQ(cursorRow(w), 3);  // the grid keeps a cursor cell, on the row that took its place
     });
@@ -378,7 +382,9 @@ TEST_F(RainList, AnAccountThatMayOnlyReadIsToldEachChangeIsNotKept) {
              EXPECT_TRUE(told(1));
          },
          {kNotSaved}},
-        {"a typed path at closing", [](QDialog& w) { typeInto(w, 1, TonePath("rain1")); }, {kNotSaved}},
+        {"a typed path at closing",
+         [](QDialog& w) { typeInto(w, 1, TonePath("rain1")); },
+         {kNotSaved}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -416,11 +422,13 @@ TEST_F(RainList, AnEditedListComesBackInIdOrder) {
     for (const auto& [id, path] : rows)
         ASSERT_TRUE(sql.execute("insert into 表_雨天音乐 (id,文件路径) values (?,?)", {id, path}));
     inWindow([&](QDialog& w) {
-        EXPECT_EQ(shown(w), (std::vector<std::string>{TonePath("bell"), TonePath("class"), TonePath("break")}));
+        EXPECT_EQ(shown(w), (std::vector<std::string>{TonePath("bell"), TonePath("class"),
+                                                      TonePath("break")}));
         nextFileDialog().chooseFile(TonePath("rain1"));
         click(w, 2);
         ASSERT_TRUE(dialogAnswered());
-        EXPECT_EQ(shown(w), (std::vector<std::string>{TonePath("bell"), TonePath("rain1"), TonePath("break")}));
+        EXPECT_EQ(shown(w), (std::vector<std::string>{TonePath("bell"), TonePath("rain1"),
+                                                      TonePath("break")}));
         EXPECT_EQ(shown(w), stored());
     });
 }

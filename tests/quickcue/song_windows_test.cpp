@@ -275,8 +275,7 @@ TEST_F(SongWindowTest, AWriteRefusedForLackOfPermissionSaysWhyAndHowToFixIt) {
                 QLatin1Char('\n') +
                 QString::fromStdString(platform::PermissionAdvice(refused.string()));
             const QString message = answers.messages().value(0);
-            return message == expected ? std::string()
-                                       : "told otherwise: " + message.toStdString();
+            return message == expected ? std::string() : "told otherwise: " + message.toStdString();
         });
         const std::string outcome = outsider.result();
 

@@ -50,7 +50,8 @@ TEST(ConnectionTexts, LeadToTheirDatabaseFile) {
         {"ODBC;DBQ=;Driver={x}", ""},
         {"", ""},
     };
-    for (const auto& c : cases) EXPECT_EQ(store::DatabaseFileOf(c.text), c.file) << c.text;
+    for (const auto& c : cases)
+        EXPECT_EQ(store::DatabaseFileOf(c.text), c.file) << c.text;
 }
 
 // A run directory whose path holds the texts' separator ";", their quoting characters or "\\"

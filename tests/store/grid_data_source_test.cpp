@@ -1,8 +1,8 @@
 // The grid's data: typed texts saved into their records with the column's type, refused values
 // reported by cell while the others are kept, rows deleted from their table.
 
-#include "store/connection_texts.h"
 #include "store/grid_data_source.h"
+#include "store/connection_texts.h"
 #include "store/sql_statement.h"
 #include "store/sql_texts.h"
 #include "tests/support/temp_run_directory.h"
@@ -16,8 +16,9 @@ protected:
     void SetUp() override {
         db = run.createScheduleDatabase().string();
         ASSERT_TRUE(sql.open(db));
-        ASSERT_TRUE(sql.execute("insert into 夏令 (事件名,时刻,星期,时令) values "
-                                "('甲',80000,'星期一','夏令'),('乙',90000,'星期一','夏令')"));
+        ASSERT_TRUE(
+            sql.execute("insert into 夏令 (事件名,时刻,星期,时令) values "
+                        "('甲',80000,'星期一','夏令'),('乙',90000,'星期一','夏令')"));
         grid.setConnectText(store::GridConnectionText(run.path().string()));
         ASSERT_TRUE(grid.setQuery(store::ListQuery("星期一", "夏令")));
     }

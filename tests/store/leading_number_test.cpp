@@ -27,7 +27,7 @@ TEST(LeadingInteger, ReadsTheLeadingSignedDigits) {
         {"-1", -1},
         {"0abc", 0},
         {"1 2", 1},
-        {"- 5", 0},   // the sign must touch the digits
+        {"- 5", 0},  // the sign must touch the digits
         {"+-5", 0},
         {"\t\r\n\v\f9", 9},
         {"１２３", 123},       // full-width digits
@@ -41,7 +41,8 @@ TEST(LeadingInteger, ReadsTheLeadingSignedDigits) {
         {"-2147483649", kMin},
         {"-99999999999999999999999", kMin},
     };
-    for (const auto& c : cases) EXPECT_EQ(store::LeadingInteger(c.text), c.expected) << c.text;
+    for (const auto& c : cases)
+        EXPECT_EQ(store::LeadingInteger(c.text), c.expected) << c.text;
 }
 
 TEST(LeadingNumber, ReadsTheLongestDecimalPrefix) {
@@ -78,7 +79,8 @@ TEST(LeadingNumber, ReadsTheLongestDecimalPrefix) {
         {"0.00001e-320", 0.0},
         {"0.001e310", 1e307},
     };
-    for (const auto& c : cases) EXPECT_DOUBLE_EQ(store::LeadingNumber(c.text), c.expected) << c.text;
+    for (const auto& c : cases)
+        EXPECT_DOUBLE_EQ(store::LeadingNumber(c.text), c.expected) << c.text;
 }
 
 }  // namespace

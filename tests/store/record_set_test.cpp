@@ -63,7 +63,7 @@ TEST_F(RecordSetTest, WalksTheDayInTimeOrder) {
         EXPECT_EQ(set_.readText(5), "");  // NULL
         EXPECT_EQ(set_.readText(7), "星期三");
         EXPECT_EQ(set_.readText(8), "夏令");
-        EXPECT_EQ(set_.readText(9), "");   // no such field
+        EXPECT_EQ(set_.readText(9), "");  // no such field
         EXPECT_EQ(set_.readText(-1), "");
         EXPECT_TRUE(set_.moveNext());
     }
@@ -86,9 +86,9 @@ TEST_F(RecordSetTest, ReadsIntegersOnlyFromIntegerColumns) {
         {"select 时刻" + day, 0, 94500},
         {"select 音乐时长" + day, 0, std::nullopt},  // '215秒' in a text column
         {"select 播放次数 from 夏令 where 事件名='上课'", 0, std::nullopt},  // '123', text
-        {"select 晴0雨1" + day, 0, std::nullopt},    // NULL
-        {"select 时刻" + day, 1, std::nullopt},      // no such field
-        {"select 时刻+1" + day, 0, 94501},           // an expression holding an integer
+        {"select 晴0雨1" + day, 0, std::nullopt},                            // NULL
+        {"select 时刻" + day, 1, std::nullopt},                              // no such field
+        {"select 时刻+1" + day, 0, 94501},  // an expression holding an integer
         {"select '5'" + day, 0, std::nullopt},
         {"select 1.0" + day, 0, std::nullopt},
         {"select 2147483647" + day, 0, 2147483647},
@@ -138,7 +138,8 @@ TEST_F(RecordSetTest, ReopeningStartsAfreshAndAFailedOpenLeavesItClosed) {
     EXPECT_EQ(set_.readText(0), "上课");
     EXPECT_EQ(set_.rowCount(), 3u);
 
-    for (const char* bad : {"select nothing from 夏令", "selec 1", "", "select 1; delete from 夏令"}) {
+    for (const char* bad :
+         {"select nothing from 夏令", "selec 1", "", "select 1; delete from 夏令"}) {
         ASSERT_TRUE(set_.open(store::ListQuery("星期三", "夏令")));
         EXPECT_FALSE(set_.open(bad)) << bad;
         EXPECT_FALSE(set_.isOpen()) << bad;

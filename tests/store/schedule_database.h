@@ -45,7 +45,8 @@ protected:
         set.bind(&reader_);
         if (!set.open(sql)) return {"<failed>"};
         std::vector<std::string> values;
-        for (; !set.pastLastRow(); set.moveNext()) values.push_back(set.readText(0));
+        for (; !set.pastLastRow(); set.moveNext())
+            values.push_back(set.readText(0));
         return values;
     }
 

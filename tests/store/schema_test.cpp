@@ -1,5 +1,5 @@
-#include "platform/gbk.h"
 #include "store/schema.h"
+#include "platform/gbk.h"
 #include "store/sql_texts.h"
 #include "tests/store/schedule_database.h"
 
@@ -38,16 +38,19 @@ TEST_F(SchemaTest, TimeColumnHoldsOnlyIntegers) {
         const Case& c = cases[i];
         const std::string name = "事件" + std::to_string(i);
         EXPECT_EQ(insert({name, c.value}), c.stored.has_value()) << name;
-        EXPECT_EQ(column0("select typeof(时刻) || ' ' || ifnull(时刻, '') from 夏令 where 事件名='" +
-                          name + "'"),
-                  c.stored ? std::vector<std::string>{*c.stored} : std::vector<std::string>{})
+        EXPECT_EQ(
+            column0("select typeof(时刻) || ' ' || ifnull(时刻, '') from 夏令 where 事件名='" +
+                    name + "'"),
+            c.stored ? std::vector<std::string>{*c.stored} : std::vector<std::string>{})
             << name;
     }
 }
 
 TEST_F(SchemaTest, HasTheRainyDayList) {
-    ASSERT_TRUE(writer_.execute("insert into 表_雨天音乐 (文件路径) values (?)", {std::string("b.mp3")}));
-    ASSERT_TRUE(writer_.execute("insert into 表_雨天音乐 (文件路径) values (?)", {std::string("a.mp3")}));
+    ASSERT_TRUE(
+        writer_.execute("insert into 表_雨天音乐 (文件路径) values (?)", {std::string("b.mp3")}));
+    ASSERT_TRUE(
+        writer_.execute("insert into 表_雨天音乐 (文件路径) values (?)", {std::string("a.mp3")}));
     EXPECT_EQ(column0(store::kRainListOrderedQuery), (std::vector<std::string>{"b.mp3", "a.mp3"}));
 }
 

@@ -1,6 +1,6 @@
+#include "store/sql_statement.h"
 #include "store/connection_texts.h"
 #include "store/schedule_db.h"
-#include "store/sql_statement.h"
 #include "store/sql_texts.h"
 #include "tests/store/schedule_database.h"
 
@@ -20,9 +20,9 @@ using Rows = std::vector<std::string>;
 using SqlStatementTest = ScheduleDatabaseTest;
 
 TEST_F(SqlStatementTest, BindsEveryKindOfValue) {
-    ASSERT_TRUE(writer_.execute("insert into 夏令 (事件名,时刻,文件路径,音乐时长) values (?,?,?,?)",
-                                {std::string("it's; drop table 夏令"), std::int64_t{80000},
-                                 std::monostate{}, 2.5}))
+    ASSERT_TRUE(writer_.execute(
+        "insert into 夏令 (事件名,时刻,文件路径,音乐时长) values (?,?,?,?)",
+        {std::string("it's; drop table 夏令"), std::int64_t{80000}, std::monostate{}, 2.5}))
         << writer_.lastError();
     EXPECT_EQ(column0("select 事件名 || '|' || 时刻 || '|' || typeof(文件路径) || '|' || 音乐时长 "
                       "from 夏令"),

@@ -177,7 +177,8 @@ TEST(SqlQuoting, QuotesDoubleTheirQuoteCharacter) {
         {store::SqlIdentifier("春\"季"), "\"春\"\"季\""},
         {store::SqlIdentifier("春'季"), "\"春'季\""},
     };
-    for (const auto& c : cases) EXPECT_EQ(c.actual, c.expected);
+    for (const auto& c : cases)
+        EXPECT_EQ(c.actual, c.expected);
 }
 
 TEST(RewriteSelectInto, TurnsSelectIntoIntoCreateTableAs) {
@@ -187,7 +188,8 @@ TEST(RewriteSelectInto, TurnsSelectIntoIntoCreateTableAs) {
          "create table [T 1] as select a, b from s WHERE x = 1"},
         {"select id,事件名 into \"春季\" from \"夏令\" where 1=1",
          "create table \"春季\" as select id,事件名 from \"夏令\" where 1=1"},
-        {"select a into \"x\"\" into y\" from s", "create table \"x\"\" into y\" as select a from s"},
+        {"select a into \"x\"\" into y\" from s",
+         "create table \"x\"\" into y\" as select a from s"},
         {"select 'a into b' as c into t from s", "create table t as select 'a into b' as c from s"},
         {"select \"into\" into t from s", "create table t as select \"into\" from s"},
         {"select count(*) into 冬令 from s", "create table 冬令 as select count(*) from s"},
@@ -195,7 +197,8 @@ TEST(RewriteSelectInto, TurnsSelectIntoIntoCreateTableAs) {
         // Not a select into: comes back as it was.
         {"select a from s", "select a from s"},
         {"select a from s where b = 'x into y'", "select a from s where b = 'x into y'"},
-        {"select a from s where b in (select c from d)", "select a from s where b in (select c from d)"},
+        {"select a from s where b in (select c from d)",
+         "select a from s where b in (select c from d)"},
         {"insert into t (a) values (1)", "insert into t (a) values (1)"},
         {"selecta into t from s", "selecta into t from s"},
         {"select a intot from s", "select a intot from s"},
@@ -205,7 +208,8 @@ TEST(RewriteSelectInto, TurnsSelectIntoIntoCreateTableAs) {
         {"select 'a into t from s", "select 'a into t from s"},
         {"", ""},
     };
-    for (const auto& c : cases) EXPECT_EQ(store::RewriteSelectInto(c.actual), c.expected) << c.actual;
+    for (const auto& c : cases)
+        EXPECT_EQ(store::RewriteSelectInto(c.actual), c.expected) << c.actual;
 }
 
 }  // namespace

@@ -19,7 +19,8 @@ TempRunDirectory::TempRunDirectory() : previousRunDirectory_(platform::RunDirect
     std::string pattern = (fs::temp_directory_path() / "chimeplan-test-XXXXXX").string();
     if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
     path_ = pattern;
-    for (const char* dir : {"setup", "db", "ls/music"}) fs::create_directories(path_ / dir);
+    for (const char* dir : {"setup", "db", "ls/music"})
+        fs::create_directories(path_ / dir);
     platform::SetRunDirectory(path_.string());
 }
 
@@ -53,6 +54,8 @@ std::string TempRunDirectory::readFile(const std::string& relative) const {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-fs::path BuiltRunDirectory() { return CHIMEPLAN_BUILT_RUN_DIR; }
+fs::path BuiltRunDirectory() {
+    return CHIMEPLAN_BUILT_RUN_DIR;
+}
 
 }  // namespace testing_support

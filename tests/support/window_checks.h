@@ -25,10 +25,10 @@ inline void ExpectControlsInsideWindow(QWidget* window, const QStringList& outsi
         // placed by their owner; only the controls the window places itself are checked.
         if (control->objectName().isEmpty()) continue;
         EXPECT_TRUE(parent->rect().contains(control->geometry()))
-            << control->objectName().toStdString() << " at " << control->x() << ","
-            << control->y() << " " << control->width() << "x" << control->height()
-            << " lies outside " << parent->objectName().toStdString() << " ("
-            << parent->width() << "x" << parent->height() << ")";
+            << control->objectName().toStdString() << " at " << control->x() << "," << control->y()
+            << " " << control->width() << "x" << control->height() << " lies outside "
+            << parent->objectName().toStdString() << " (" << parent->width() << "x"
+            << parent->height() << ")";
     }
 }
 
