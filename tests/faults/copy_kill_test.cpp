@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdint>
@@ -101,6 +102,10 @@ TEST(CopyKilled, EveryDayIsWhollyOldOrWhollyCopied) {
     // and load slow it down), and the kills of the others fall at random within that time.
     using Clock = std::chrono::steady_clock;
     long long wholeUs = 1, afterReportUs = 1;
+    // Load on the machine changes how long a copy takes from round to round: the span the kills
+    // fall in grows after a kill that left every day as it was and shrinks after one that found
+    // the copy done, so both outcomes keep coming whatever the load.
+    double spanScale = 1.0;
     const auto started = Clock::now();
     for (int iteration = -1; iteration < 100; ++iteration) {
         SCOPED_TRACE("iteration " + std::to_string(iteration));
@@ -118,8 +123,9 @@ TEST(CopyKilled, EveryDayIsWhollyOldOrWhollyCopied) {
         const unsigned childSeed = random();
         const bool calibration = iteration < 0;
         const bool waitForReport = calibration || iteration % 2 == 0;
-        const long long killAfterUs =
-            static_cast<long long>(random() % ((waitForReport ? afterReportUs : wholeUs) + 1));
+        const auto span = static_cast<unsigned long long>(
+            spanScale * static_cast<double>(waitForReport ? afterReportUs : wholeUs));
+        const long long killAfterUs = static_cast<long long>(random() % (span + 1));
         int pipeFds[2];
         ASSERT_EQ(::pipe(pipeFds), 0);
         const auto forked = Clock::now();
@@ -190,8 +196,10 @@ TEST(CopyKilled, EveryDayIsWhollyOldOrWhollyCopied) {
         // All days together: the copy is one transaction.
         if (daysOld == 6) {
             ++wholeOld;
+            spanScale = std::min(spanScale * 1.2, 1000.0);
         } else if (daysCopied == 6) {
             ++wholeCopied;
+            spanScale = std::max(spanScale / 1.2, 0.05);
         } else {
             ++mixed;
         }
