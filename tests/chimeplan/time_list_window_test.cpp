@@ -97,6 +97,16 @@ protected:
                         {name, time, path, std::string("3秒"), std::string("1"), weekday, season}));
     }
 
+    // Seasons 夏令 (current) and 冬令, a Wednesday row in each, and the season plug-in linked.
+    void twoSeasonsWith(const std::string& plugin) {
+        run.linkPlugin(plugin);
+        run.writeFile("setup/pz.ini", platform::Utf8ToGbk("[时令选择]\r\n时令列表=夏令#冬令\r\n"
+                                                          "[当前时令]\r\n时令名=夏令\r\n")
+                                          .value());
+        add("夏", 80000);
+        add("冬", 80000, "星期三", "冬令");
+    }
+
     // The rows of a day as the database holds them, in time order.
     std::vector<Row> day(const std::string& weekday, const std::string& season = "夏令") {
         store::ScheduleDb connection;
@@ -839,13 +849,7 @@ TEST_F(Editor, SeasonAnnouncementReconnectsToTheNewSeason) {
 }
 
 TEST_F(Editor, SeasonButtonSwitchesTheShownSeasonAndCopiesStayInIt) {
-    run.linkPlugin("seasonpick");
-    run.writeFile(
-        "setup/pz.ini",
-        platform::Utf8ToGbk("[时令选择]\r\n时令列表=夏令#冬令\r\n[当前时令]\r\n时令名=夏令\r\n")
-            .value());
-    add("夏", 80000);
-    add("冬", 80000, "星期三", "冬令");
+    twoSeasonsWith("seasonpick");
     editor.CrossSeasonMode = true;
     auto w = open();
     ASSERT_EQ(cell(*w, 1, 1), "夏");
@@ -875,13 +879,7 @@ TEST_F(Editor, SeasonButtonSwitchesTheShownSeasonAndCopiesStayInIt) {
 // seasoncross returns the copy's target season, but a button of its selection group (placed out
 // of the operator's sight) stores a new current season: the editor then shows that season's list.
 TEST_F(Editor, SeasonCrossSelectionSwitchesTheShownSeason) {
-    run.linkPlugin("seasoncross");
-    run.writeFile(
-        "setup/pz.ini",
-        platform::Utf8ToGbk("[时令选择]\r\n时令列表=夏令#冬令\r\n[当前时令]\r\n时令名=夏令\r\n")
-            .value());
-    add("夏", 80000);
-    add("冬", 80000, "星期三", "冬令");
+    twoSeasonsWith("seasoncross");
     auto w = open();
     ASSERT_EQ(cell(*w, 1, 1), "夏");
 
