@@ -8,6 +8,7 @@
 #include "chimeplan/timelist/weekday_copy.h"
 #include "platform/audio/mp3_player.h"
 #include "platform/run_directory.h"
+#include "platform/widgets/message_box.h"
 #include "platform/widgets/operator_cursor.h"
 #include "platform/widgets/placed.h"
 #include "platform/write_access.h"
@@ -58,11 +59,8 @@ QLabel* Label(QWidget* parent, const char* name, const QString& text, int x, int
     return Place(parent, new QLabel(text), name, x, y, w, h);
 }
 
-// Messages quote the operator's values: never read as markup.
 void Inform(QWidget* parent, const QString& title, const QString& text) {
-    QMessageBox box(QMessageBox::Information, title, text, QMessageBox::Ok, parent);
-    box.setTextFormat(Qt::PlainText);
-    box.exec();
+    platform::widgets::ShowPlainMessage(parent, title, text);
 }
 
 // The season note, paragraph by paragraph (a blank line between them).

@@ -1,5 +1,6 @@
 #include "plugins/about/about_window.h"
 
+#include "platform/widgets/message_box.h"
 #include "platform/widgets/placed.h"
 
 #include <QFont>
@@ -41,11 +42,7 @@ QLabel* Label(QWidget* parent, const char* name, const QString& text, int x, int
 }
 
 void Inform(QWidget* parent, const QString& text) {
-    QMessageBox box(QMessageBox::Information, QStringLiteral("信息："), text, QMessageBox::Ok,
-                    parent);
-    // Refusals quote names as typed.
-    box.setTextFormat(Qt::PlainText);
-    box.exec();
+    platform::widgets::ShowPlainMessage(parent, QStringLiteral("信息："), text);
 }
 
 // The program's picture: two beamed notes, drawn so that no image file is shipped.

@@ -1,5 +1,6 @@
 #include "plugins/seasondialog/season_dialog.h"
 
+#include "platform/widgets/message_box.h"
 #include "platform/widgets/placed.h"
 #include "plugins/refusal/write_refusal.h"
 #include "store/settings.h"
@@ -54,10 +55,7 @@ bool AnnounceSeason(const QString& title, std::string_view season) {
 }
 
 void ShowMessage(QWidget* parent, const QString& title, const QString& text) {
-    QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Ok, parent);
-    // Names and paths in the text are shown as they are, never read as markup.
-    box.setTextFormat(Qt::PlainText);
-    box.exec();
+    platform::widgets::ShowPlainMessage(parent, title, text, QMessageBox::NoIcon);
 }
 
 SeasonDialog::SeasonDialog(ModuleState& state, const SeasonDialogLayout& layout)

@@ -1,6 +1,7 @@
 #include "plugins/wetday/rain_music_window.h"
 
 #include "platform/run_directory.h"
+#include "platform/widgets/message_box.h"
 #include "platform/widgets/operator_cursor.h"
 #include "platform/widgets/placed.h"
 #include "plugins/refusal/write_refusal.h"
@@ -38,11 +39,7 @@ QString Q(const std::string& text) {
 using platform::widgets::Place;
 
 void Inform(QWidget* parent, const QString& text) {
-    QMessageBox box(QMessageBox::Information, QStringLiteral("信息："), text, QMessageBox::Ok,
-                    parent);
-    // Paths are quoted as they are, never read as markup.
-    box.setTextFormat(Qt::PlainText);
-    box.exec();
+    platform::widgets::ShowPlainMessage(parent, QStringLiteral("信息："), text);
 }
 
 // The folder of a chosen file, with its separator: the next choice opens there.
