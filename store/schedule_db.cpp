@@ -56,6 +56,10 @@ bool RecordSet::bind(ScheduleDb* connection) {
 }
 
 bool RecordSet::open(std::string_view sql) {
+    return open(sql, {});
+}
+
+bool RecordSet::open(std::string_view sql, const std::vector<SqlValue>& values) {
     close();
     if (!connection_ || !connection_->followFile()) return false;
     sqlite3* db = connection_->handle();
@@ -68,6 +72,7 @@ bool RecordSet::open(std::string_view sql) {
     if (!statement) return false;
     const std::string_view rest(tail, static_cast<std::size_t>(sql.data() + sql.size() - tail));
     if (!IsBlankStatementTail(rest)) return false;
+    if (!BindValues(statement.get(), values)) return false;
 
     // Whether each column is an integer column, by its declared type; an expression has none,
     // and then the value's own storage class decides.

@@ -6,6 +6,7 @@
 // closed; a closed record set reads as having no rows.
 
 #include "platform/sqlite_file.h"
+#include "store/sql_statement.h"
 
 #include <cstdint>
 #include <optional>
@@ -55,6 +56,8 @@ public:
     // the first row, or past the last when there is none. On failure (bad SQL, a second
     // statement after the first, no connection, database locked or gone) it stays closed.
     bool open(std::string_view sql);
+    // The same with values bound to the query's "?" parameters in order.
+    bool open(std::string_view sql, const std::vector<SqlValue>& values);
 
     // True past the last row, and for a closed or empty record set.
     bool pastLastRow() const;

@@ -179,6 +179,31 @@ bool SqlStatement::open(std::string_view databasePath) {
     return true;
 }
 
+bool BindValues(sqlite3_stmt* statement, const std::vector<SqlValue>& values) {
+    if (static_cast<std::size_t>(sqlite3_bind_parameter_count(statement)) != values.size())
+        return false;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const int index = static_cast<int>(i) + 1;
+        const int bound = std::visit(
+            [&](const auto& value) {
+                using T = std::decay_t<decltype(value)>;
+                if constexpr (std::is_same_v<T, std::monostate>) {
+                    return sqlite3_bind_null(statement, index);
+                } else if constexpr (std::is_same_v<T, std::int64_t>) {
+                    return sqlite3_bind_int64(statement, index, value);
+                } else if constexpr (std::is_same_v<T, double>) {
+                    return sqlite3_bind_double(statement, index, value);
+                } else {
+                    return sqlite3_bind_text64(statement, index, value.data(), value.size(),
+                                               SQLITE_STATIC, SQLITE_UTF8);
+                }
+            },
+            values[i]);
+        if (bound != SQLITE_OK) return false;
+    }
+    return true;
+}
+
 bool SqlStatement::execute(std::string_view sql, const std::vector<SqlValue>& parameters) {
     permissionRefused_ = false;
     if (!db_) {
@@ -213,27 +238,9 @@ bool SqlStatement::execute(std::string_view sql, const std::vector<SqlValue>& pa
                      std::to_string(parameters.size()) + " were given";
         return false;
     }
-    for (int i = 0; i < expected; ++i) {
-        const int index = i + 1;
-        const int bound = std::visit(
-            [&](const auto& value) {
-                using T = std::decay_t<decltype(value)>;
-                if constexpr (std::is_same_v<T, std::monostate>) {
-                    return sqlite3_bind_null(statement.get(), index);
-                } else if constexpr (std::is_same_v<T, std::int64_t>) {
-                    return sqlite3_bind_int64(statement.get(), index, value);
-                } else if constexpr (std::is_same_v<T, double>) {
-                    return sqlite3_bind_double(statement.get(), index, value);
-                } else {
-                    return sqlite3_bind_text64(statement.get(), index, value.data(), value.size(),
-                                               SQLITE_STATIC, SQLITE_UTF8);
-                }
-            },
-            parameters[static_cast<std::size_t>(i)]);
-        if (bound != SQLITE_OK) {
-            lastError_ = sqlite3_errmsg(db_.get());
-            return false;
-        }
+    if (!BindValues(statement.get(), parameters)) {
+        lastError_ = sqlite3_errmsg(db_.get());
+        return false;
     }
 
     int step = SQLITE_ROW;

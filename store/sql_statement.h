@@ -22,6 +22,10 @@ std::string RewriteSelectInto(std::string_view sql);
 // one statement a connection runs at a time.
 bool IsBlankStatementTail(std::string_view tail);
 
+// Binds the values to the statement's "?" parameters in order. False when their number differs
+// from the statement's or a value cannot be bound.
+bool BindValues(sqlite3_stmt* statement, const std::vector<SqlValue>& values);
+
 class SqlStatement {
 public:
     ~SqlStatement() { close(); }
