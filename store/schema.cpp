@@ -2,6 +2,7 @@
 
 #include "platform/gbk.h"
 #include "platform/sqlite_file.h"
+#include "store/school_calendar.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -60,6 +61,7 @@ bool CreateTables(const std::string& path) {
     if (sqlite3_exec(db.get(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
         return false;
     if (sqlite3_exec(db.get(), kCreateTables, nullptr, nullptr, nullptr) != SQLITE_OK ||
+        !CreateSchoolCalendarTable(db.get()) ||
         sqlite3_exec(db.get(), "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
         sqlite3_exec(db.get(), "ROLLBACK", nullptr, nullptr, nullptr);
         return false;

@@ -24,6 +24,8 @@ inline constexpr SettingKey kAudioDriver{"音频输出",
                                          "驱动"};  // sound output driver(s), e.g. "pulse,alsa"
 inline constexpr SettingKey kAudioDevice{"音频输出",
                                          "设备"};  // the driver's device; empty: its default
+// "0": the list that plays stays as it is at midnight; otherwise it becomes the new date's.
+inline constexpr SettingKey kMidnightSwitch{"校历", "零点切换"};
 }  // namespace keys
 
 // R + "\setup\pz.ini", as the programs write it.
