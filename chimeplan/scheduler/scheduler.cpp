@@ -49,6 +49,23 @@ std::int32_t SecondsOfDay(const platform::LocalDateTime& t) {
     return t.hour * 3600 + t.minute * 60 + t.second;
 }
 
+// The date of a day number.
+std::string IsoDateOfDay(int day) {
+    using namespace std::chrono;
+    const year_month_day date{sys_days{days{day}}};
+    return store::IsoDate(static_cast<int>(date.year()), static_cast<int>(unsigned(date.month())),
+                          static_cast<int>(unsigned(date.day())));
+}
+
+// The weekday name of a day number (1970-01-01 was a Thursday).
+std::string WeekdayOfDay(int day) {
+    return WeekdayText((day % 7 + 7 + 4) % 7 + 1);
+}
+
+std::string WithNote(std::string text, const std::string& note) {
+    return note.empty() ? text : text + "：" + note;
+}
+
 }  // namespace
 
 Scheduler::Scheduler(DllBinding& binding, std::unique_ptr<EventPlayer> player,
@@ -57,7 +74,14 @@ Scheduler::Scheduler(DllBinding& binding, std::unique_ptr<EventPlayer> player,
     database_.open(platform::RunDirectory() + std::string(store::kScheduleDatabase), "");
     events_.bind(&database_);
     rainRows_.bind(&database_);
-    showList(WeekdayText(startedAt.dayOfWeek), store::ReadSetting(store::keys::kActiveSeason));
+    calendarRows_.bind(&database_);
+    // A database without the calendar gets its table; an account that may only read the file
+    // cannot add it, and then every day plays as it is.
+    if (database_.isOpen()) store::CreateSchoolCalendarTable(database_.handle());
+    previousDay_ = DayNumber(startedAt);
+    listDay_ = previousDay_;
+    dateSeason_ = store::ReadSetting(store::keys::kActiveSeason);
+    settleList(previousDay_);
     startRunning(startedAt);
 }
 
@@ -81,7 +105,67 @@ void Scheduler::resume(const platform::LocalDateTime& now) {
 }
 
 void Scheduler::showList(const std::string& weekday, const std::string& season) {
+    // The editor shows the list that plays when it opens: that is no choice of the operator's.
+    if (weekday == list_.weekday && season == list_.season) return;
+    setList(weekday, season);
+    followsDate_ = false;
+    silent_ = false;
+    todayText_.clear();
+    listDay_.reset();
+}
+
+void Scheduler::setList(const std::string& weekday, const std::string& season) {
+    if (weekday == list_.weekday && season == list_.season && !list_.query.empty()) return;
     list_ = {weekday, season, store::ListQuery(weekday, season)};
+}
+
+void Scheduler::settleList(int day) {
+    if (!listDay_) {
+        listDay_ = day;  // a list the editor showed holds for the date it first plays on
+    } else if (*listDay_ != day) {
+        listDay_ = day;
+        if (store::ReadSetting(store::keys::kMidnightSwitch) != "0") {
+            followsDate_ = true;
+            dateSeason_ = store::ReadSetting(store::keys::kActiveSeason);
+        } else if (followsDate_) {
+            // The list that played stays, as it did before the calendar: it no longer follows.
+            followsDate_ = false;
+            silent_ = false;
+            todayText_.clear();
+        }
+    }
+
+    const store::CalendarDay calendar = store::ReadCalendarDay(calendarRows_, IsoDateOfDay(day));
+    calendarProblems_.clear();
+    for (const store::BrokenEntry& broken : calendar.broken) {
+        if (!calendarProblems_.empty()) calendarProblems_ += "；";
+        calendarProblems_ += "校历第" + std::to_string(broken.id) + "条无法使用：" + broken.reason;
+    }
+    if (!followsDate_) return;
+
+    const store::DayArrangement& arranged = calendar.arrangement;
+    std::string weekday = WeekdayOfDay(day);
+    std::string season = dateSeason_;
+    silent_ = false;
+    todayText_.clear();
+    switch (arranged.plan) {
+        case store::DayPlan::kNormal:
+            break;
+        case store::DayPlan::kSilent:
+            silent_ = true;
+            todayText_ = WithNote("今日停铃", arranged.note);
+            break;
+        case store::DayPlan::kWeekday:
+            weekday = arranged.weekday;
+            if (!arranged.season.empty()) season = arranged.season;
+            todayText_ = WithNote("今日按" + weekday + "的时刻表", arranged.note);
+            break;
+        case store::DayPlan::kSeason:
+            season = arranged.season;
+            todayText_ = WithNote("今日时令 " + season, arranged.note);
+            break;
+    }
+    setList(weekday, season);
 }
 
 StateView Scheduler::stateView() const {
@@ -171,6 +255,11 @@ PassView Scheduler::pass(const platform::LocalDateTime& clockNow) {
         return lastView_;
     }
     passTick_ = clock_.tickCountMs();
+    // The date the pass works with is that of the previous pass's time (see below): just after
+    // midnight the rows of the evening before still come from the evening's list.
+    const int listDay = previousDay_;
+    previousDay_ = DayNumber(clockNow);
+    settleList(listDay);
     PassView view;
     static_cast<StateView&>(view) = stateView();
     view.systemWeekday = WeekdayText(clockNow.dayOfWeek);
@@ -203,7 +292,7 @@ PassView Scheduler::pass(const platform::LocalDateTime& clockNow) {
         if (!events_.readInteger(kTime, time)) continue;  // no time: never due, never next
         const int late = ((nowSeconds - HhmmssToSeconds(time)) % kSecondsPerDay + kSecondsPerDay) %
                          kSecondsPerDay;
-        if (IsClockTime(time) && late < span) {
+        if (!silent_ && IsClockTime(time) && late < span) {
             // A second already handled on its date (the clock was set back over it) plays no
             // more; rows sharing the second of this pass all play, in list order.
             const std::int32_t seconds = HhmmssToSeconds(time);
@@ -224,6 +313,8 @@ PassView Scheduler::pass(const platform::LocalDateTime& clockNow) {
 
     const std::string countdown = binding_.tickdown(HhmmssToSeconds(next), nowSeconds);
     view.listReadable = listRead;
+    view.todayText = todayText_;
+    view.calendarProblems = calendarProblems_;
     if (!listRead) {
         // Not "all done": the operator must know that the list itself is out of reach.
         view.countdown = kListUnreadable;
@@ -242,6 +333,7 @@ PassView Scheduler::pass(const platform::LocalDateTime& clockNow) {
 
     events_.close();
     rainRows_.close();
+    calendarRows_.close();
     lastView_ = view;
     return view;
 }

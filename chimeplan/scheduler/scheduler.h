@@ -17,11 +17,19 @@
 // on a date is kept: a clock set back over it (a time sync stepping backwards) does not play it
 // again that date. A playback is stopped once more than its play length has elapsed since it
 // started, measured on the clock's monotonic tick count, so midnight does not matter.
+//
+// The list follows the date: at start-up, and whenever the date of the time a pass works with
+// changes (midnight, or a clock set to another date), it becomes that date's weekday in the
+// season the settings name, as the school calendar (store/school_calendar.h) arranges it. The
+// calendar is read afresh by each pass, so an entry saved during the day applies at the next
+// pass. A list the editor shows plays at once, as it is, and holds until the date changes. With
+// the setting [校历] 零点切换=0 the list stays as it is when the date changes.
 
 #include "chimeplan/scheduler/dll_binding.h"
 #include "chimeplan/scheduler/event_player.h"
 #include "platform/clock.h"
 #include "store/schedule_db.h"
+#include "store/school_calendar.h"
 
 #include <cstdint>
 #include <map>
@@ -59,6 +67,10 @@ struct PassView : StateView {
     std::string countdown;  // the countdown text, "事件全部完成" or "事件列表无法读取"
     std::string nextEventName;
     bool listReadable = true;  // false when the event list could not be read in this pass
+    // What the school calendar makes of today ("今日停铃：国庆节"); empty on a normal day.
+    std::string todayText;
+    // The calendar entries that cannot be used, with their reasons; empty when there are none.
+    std::string calendarProblems;
 };
 
 // The countdown text of a pass that could not read the event list (database missing, locked
@@ -96,7 +108,8 @@ public:
     // Rainy-day mode: events that ask for it play a rainy-day piece instead of their own file.
     void setRainMode(bool rainy) { rainMode_ = rainy; }
 
-    // The list that plays from the next pass on: the one the editor shows.
+    // The list that plays from the next pass on: the one the editor shows. It holds until the date
+    // changes; showing the list that plays already changes nothing.
     void showList(const std::string& weekday, const std::string& season);
     const ActiveList& activeList() const { return list_; }
 
@@ -122,6 +135,10 @@ private:
     bool playRainPiece(int times);
     // Marks the start of running at `now`.
     void startRunning(const platform::LocalDateTime& now);
+    void setList(const std::string& weekday, const std::string& season);
+    // Brings the list to the date the pass works with (days since 1970) and applies the school
+    // calendar to it while the list follows the date.
+    void settleList(int day);
 
     DllBinding& binding_;
     std::unique_ptr<EventPlayer> player_;
@@ -132,6 +149,15 @@ private:
     store::RecordSet rainRows_;  // the rainy-day list, read when a piece is needed
 
     ActiveList list_;
+    // The school calendar's entries for the date, read by each pass.
+    store::RecordSet calendarRows_;
+    bool followsDate_ = true;     // the list is the date's, as the calendar arranges it
+    std::optional<int> listDay_;  // the date the list is for; none until a shown list first plays
+    int previousDay_ = 0;         // the date of the previous pass's time
+    std::string dateSeason_;      // the season the settings named when the date began
+    bool silent_ = false;         // a day without bells: no event plays
+    std::string todayText_;
+    std::string calendarProblems_;
     bool paused_ = false;
     bool rainMode_ = false;
 

@@ -3,6 +3,7 @@
 
 #include "chimeplan/scheduler/time_text.h"
 #include "platform/audio/mp3_player.h"
+#include "platform/gbk.h"
 #include "tests/chimeplan/schedule_fixture.h"
 
 #include "store/schema.h"
@@ -281,7 +282,11 @@ class ClockSetBack : public SchedulePass, public ::testing::WithParamInterface<C
 
 TEST_P(ClockSetBack, PlaysAnEventOncePerDate) {
     const ClockStep& c = GetParam();
+    // The bell is on Wednesday's and Thursday's list: at the change of date the list becomes the
+    // new date's, in the season of the settings.
+    run.writeFile("setup/pz.ini", platform::Utf8ToGbk("[当前时令]\r\n时令名=夏令\r\n").value());
     add({"铃", c.eventTime, TonePath("bell"), "1秒"});
+    add({"铃", c.eventTime, TonePath("bell"), "1秒", "", "", "", "星期四"});
     clock.set(2026, 12, c.startDay, c.startHhmmss / 10000, c.startHhmmss / 100 % 100,
               c.startHhmmss % 100, 300);
     resume();

@@ -98,7 +98,11 @@ TEST_F(SimulatedWeek, EveryEventPlaysOnceAndStopsOnTime) {
     std::map<std::string, int> playsPerPath;
     std::uniform_int_distribution<int> smallDelay(0, 100), longDelay(0, 2000);
     for (const auto& day : week) {
+        // The first pass of the morning brings the date's own list; the operator then shows one.
         clock.set(2026, 12, day.day, 6, 58, 0);
+        weekScheduler->pass(clock.now());
+        clock.advance(std::chrono::milliseconds(900));
+        weekScheduler->pass(clock.now());
         weekScheduler->showList(day.weekday, day.season);
         const std::size_t firstCall = weekPlayer.calls.size();
         while (clock.now().hour < 8 || (clock.now().hour == 8 && clock.now().minute < 45)) {
