@@ -105,6 +105,9 @@ void MainWindow::createControls() {
     bell->setPixmap(BellIcon(48));
     bell->setAlignment(Qt::AlignCenter);
 
+    // What the school calendar makes of today, in the free space below the credit line.
+    todayLabel_ = Label(this, "透明标签_今日安排", {}, 96, 160, 448, 30, PixelFont(18, true));
+
     Label(this, "透明标签2", QStringLiteral("当前时间:"), 188, 207, 91, 24, bold);
     clockLabel_ = Label(this, "透明标签_现行时间", {}, 285, 207, 78, kLine, regular);
     seasonLabel_ =
@@ -163,8 +166,14 @@ void MainWindow::renderPass(const PassView& view) {
     countdownLabel_->setText(Q(view.countdown));
     nextEventLabel_->setText(Q(view.nextEventName));
     setWeekdayLabel_->setText(Q(view.setWeekday));
+    // A list of another weekday than the system's stands out.
+    QPalette weekdayPalette = systemWeekdayLabel_->palette();
+    if (view.setWeekday != view.systemWeekday)
+        weekdayPalette.setColor(QPalette::WindowText, QColor(139, 0, 0));  // dark red
+    setWeekdayLabel_->setPalette(weekdayPalette);
     seasonLabel_->setText(Q(view.seasonText));
     clockLabel_->setText(Q(view.clockText));
+    todayLabel_->setText(Q(view.todayText));
 }
 
 void MainWindow::renderRunning(const StateView& view) {

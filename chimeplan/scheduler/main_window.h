@@ -52,6 +52,7 @@ private:
     QLabel* systemWeekdayLabel_ = nullptr;        // 透明标签_系统星期
     QLabel* runningLabel_ = nullptr;              // 透明标签_运行状态
     QLabel* setWeekdayLabel_ = nullptr;           // 透明标签_当前设置星期
+    QLabel* todayLabel_ = nullptr;                // 透明标签_今日安排
     QLabel* modeLabel_ = nullptr;                 // 透明标签_运行模式
     QRadioButton* sunnyButton_ = nullptr;         // 单选框_晴天
     QRadioButton* rainyButton_ = nullptr;         // 单选框_雨天

@@ -147,6 +147,7 @@ TEST_F(MainWindowStart, OpensWithItsCaptionsInsideTheWindow) {
         const char* text;
     } controls[] = {
         {"透明标签_版权", ""},
+        {"透明标签_今日安排", ""},
         {"透明标签2", "当前时间:"},
         {"透明标签_现行时间", ""},
         {"透明标签_当前时令", "时令："},
@@ -257,6 +258,8 @@ TEST_F(MainWindowStart, EveryTextFitsAndKeepsClearOfTheEdge) {
     label(*w, "透明标签_现行时间")->setText(QStringLiteral("23:59:59"));
     label(*w, "透明标签_系统星期")->setText(QStringLiteral("星期三"));
     label(*w, "透明标签_下一事件名")->setText(QStringLiteral("第八节下课"));
+    label(*w, "透明标签_今日安排")
+        ->setText(QStringLiteral("今日按星期五的时刻表：国庆节后调休上课"));
     constexpr int kMargin = 3;
     const QRect inside = w->rect().adjusted(kMargin, kMargin, -kMargin, -kMargin);
     for (QWidget* child : w->findChildren<QWidget*>()) {
@@ -290,6 +293,40 @@ TEST_F(MainWindowStart, EveryTextFitsAndKeepsClearOfTheEdge) {
                 << text.toStdString();
         }
     }
+}
+
+// A date the school calendar arranges says so, and a list of another weekday than the system's
+// shows its weekday in another colour.
+TEST_F(MainWindowStart, ShowsWhatTheCalendarMakesOfToday) {
+    run.linkPlugin("tickdown");
+    run.writeFile("setup/pz.ini", Gbk("[当前时令]\r\n时令名=夏令\r\n"));
+    const auto db = run.createScheduleDatabase();
+    {
+        store::SqlStatement sql;
+        ASSERT_TRUE(sql.open(db.string()));
+        ASSERT_TRUE(sql.execute("insert into 校历 (开始日期,安排,星期,说明) values (?,?,?,?)",
+                                {std::string("2026-12-16"), std::string("按星期"),
+                                 std::string("星期五"), std::string("调休")}));
+    }
+    auto w = open();
+    w->show();
+    QLabel* today = label(*w, "透明标签_今日安排");
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return today->text() == QStringLiteral("今日按星期五的时刻表：调休"); }, 5000));
+    EXPECT_EQ(text(*w, "透明标签_当前设置星期"), QStringLiteral("星期五"));
+    EXPECT_EQ(text(*w, "透明标签_系统星期"), QStringLiteral("星期三"));
+    const auto colour = [&](const char* name) {
+        return label(*w, name)->palette().color(QPalette::WindowText);
+    };
+    EXPECT_NE(colour("透明标签_当前设置星期"), colour("透明标签_系统星期"));
+    testing_support::ExpectControlsInsideWindow(w.get());
+    testing_support::ExpectTextsShowInFull(w.get(), QStringLiteral("超级按钮3"));
+
+    // The operator shows Wednesday's list: the same weekday as the system's, in the usual colour.
+    scheduler->showList("星期三", "夏令");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return today->text().isEmpty(); }, 5000));
+    EXPECT_EQ(text(*w, "透明标签_当前设置星期"), QStringLiteral("星期三"));
+    EXPECT_EQ(colour("透明标签_当前设置星期"), colour("透明标签_系统星期"));
 }
 
 // Pausing stops what plays; continuing starts no playback, and the passes after it play nothing
