@@ -166,7 +166,7 @@ TEST_F(BadInputs, QuotesAndSqlTextAreStoredAsText) {
     EXPECT_EQ(all.readText(0), "别的日子");
     EXPECT_EQ(all.readText(1), "keep.mp3");
     ASSERT_TRUE(all.open("select count(*) from sqlite_master where type='table'"));
-    EXPECT_EQ(all.readText(0), "3");  // 夏令, 表_雨天音乐, sqlite_sequence
+    EXPECT_EQ(all.readText(0), "4");  // 夏令, 表_雨天音乐, 校历, sqlite_sequence
 }
 
 // The settings file damaged: the main window opens, the season is empty (or what could be read
