@@ -130,7 +130,9 @@ TEST_F(LockedOut, EventsMoreThanAMinuteLateDoNotPlay) {
 
 // The operator outside the data's group: the account may read the database but write neither
 // the file nor its folder. Its scheduler plays the list (a read-only connection) and follows a
-// change committed by a member of the group; the editor's write on that account is refused.
+// change committed by a member of the group; the editor's write on that account is refused. A
+// database from before the school calendar stays without it: the scheduler's start-up cannot add
+// the table there and plays on.
 class NotingPlayer final : public chimeplan::EventPlayer {
 public:
     void play(const std::string& path, int) override { plays.push_back(path); }
@@ -140,6 +142,7 @@ public:
 
 TEST_F(DatabaseFaults, AnAccountThatMayOnlyReadPlaysTheSchedule) {
     add({"上课", 80005, TonePath("bell"), "1", "1"});
+    ASSERT_TRUE(sql.execute("DROP TABLE 校历"));
     sql.close();
     connection().close();  // no connection of this process stays open across the fork
     const fs::path folder = run / "db";
@@ -188,6 +191,8 @@ TEST_F(DatabaseFaults, AnAccountThatMayOnlyReadPlaysTheSchedule) {
     account.resume();
     EXPECT_EQ(account.result(), "");
     testing_support::ReaderAccount::Restore({folder, fs::path(databasePath)});
+    ASSERT_TRUE(sql.open(databasePath));
+    EXPECT_FALSE(sql.execute("SELECT count(*) FROM 校历"));
 }
 
 // Deleted: the operator removes the database while the program runs, and a new one is laid out
