@@ -1,7 +1,8 @@
 #pragma once
 // The editor's state that outlives its window: closing and reopening the editor keeps the
-// weekday picked, the folder of the MP3 chooser, the copy's mode and target season. The cursor
-// cell is kept here too, but each new window starts without one.
+// folder of the MP3 chooser, the copy's mode and target season (the weekday and season it shows
+// are the scheduler's active list). The cursor cell is kept here too, but each new window starts
+// without one.
 
 #include "store/grid_cell.h"
 
@@ -11,7 +12,6 @@
 namespace chimeplan {
 
 struct EditorState {
-    bool WeekdayChosen = false;    // the operator has picked a weekday in this run
     store::GridCell Cursor;        // the grid cell of the operator's last cursor move; none yet
     std::string InitialDirectory;  // where the MP3 chooser opens
 

@@ -304,12 +304,11 @@ void TimeListWindow::initialise() {
     clearWeekdayChecks();
     for (std::string_view day : kWeekdayNames)
         weekdayBox_->addItem(Q(std::string(day)));
-    if (editor_.WeekdayChosen) {
-        weekdayBox_->setCurrentIndex(weekdayBox_->findText(Q(scheduler_.activeList().weekday)));
-    } else {
-        weekdayBox_->setCurrentIndex(clock_.now().dayOfWeek - 1);
-        takeWeekdayItem(weekdayBox_->currentIndex());
-    }
+    // The editor opens on the list that plays: the date's weekday, the one the school calendar
+    // names for a make-up day, or the one picked earlier today. Opening it changes nothing.
+    int shown = weekdayBox_->findText(Q(scheduler_.activeList().weekday));
+    if (shown < 0) shown = clock_.now().dayOfWeek - 1;
+    weekdayBox_->setCurrentIndex(shown);
     connectList();
 }
 
@@ -394,7 +393,6 @@ void TimeListWindow::connectList() {
 void TimeListWindow::weekdaySelected(int index) {
     takeWeekdayItem(index);
     refreshList();
-    editor_.WeekdayChosen = true;
     copySteps_.closePanel();
     showCopyStep();
     clearWeekdayChecks();

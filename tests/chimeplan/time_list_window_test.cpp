@@ -186,7 +186,6 @@ protected:
 TEST_F(Editor, OpensOnTodayAndTheShownListIsTheOneThatPlays) {
     add("周三上课", 80000);
     add("周一上课", 80000, "星期一");
-    scheduler->showList("星期日", "夏令");  // the editor decides the weekday on its first opening
     auto w = open();
     EXPECT_EQ(w->windowTitle(), QStringLiteral("修改时刻列表"));
     EXPECT_EQ(w->size(), QSize(976, 583));
@@ -210,6 +209,32 @@ TEST_F(Editor, OpensOnTodayAndTheShownListIsTheOneThatPlays) {
     auto again = open();
     EXPECT_EQ(Control<QComboBox>(*again, "组合框_星期几")->currentText(), QStringLiteral("星期一"));
     EXPECT_EQ(cell(*again, 1, 1), "周一上课");
+}
+
+// On a make-up day the school calendar plays another weekday's list: the editor opens on it, and
+// opening the editor leaves what plays as it was.
+TEST_F(Editor, OpensOnTheListTheCalendarPlaysAndChangesNothing) {
+    run.linkPlugin("tickdown");
+    run.writeFile("setup/pz.ini", platform::Utf8ToGbk("[当前时令]\r\n时令名=夏令\r\n").value());
+    add("周三上课", 80000);
+    add("周五上课", 80000, "星期五");
+    ASSERT_TRUE(
+        sql.execute("insert into 校历 (开始日期,安排,星期,说明) "
+                    "values ('2026-12-16','按星期','星期五','调休')"));
+    scheduler.emplace(binding, testing_support::UnheardPlayer(), clock, clock.now());
+    scheduler->database().close();
+    ASSERT_EQ(scheduler->activeList().weekday, "星期五");
+
+    auto w = open();
+    EXPECT_EQ(Control<QComboBox>(*w, "组合框_星期几")->currentText(), QStringLiteral("星期五"));
+    EXPECT_EQ(cell(*w, 1, 1), "周五上课");
+    waitForReconnect(*w);
+    w.reset();
+    EXPECT_EQ(scheduler->activeList().weekday, "星期五");
+    // Still the calendar's day, not a choice of the operator's.
+    ASSERT_TRUE(scheduler->database().open(db, ""));
+    EXPECT_EQ(scheduler->pass(clock.now()).todayText, "今日按星期五的时刻表：调休");
+    EXPECT_EQ(scheduler->activeList().weekday, "星期五");
 }
 
 TEST_F(Editor, TypedCellIsSavedByTheNextCursorMoveAndTheRowMovesToItsTime) {
@@ -682,7 +707,6 @@ protected:
         add("旧的", 70000, "星期二");
         add("旧的", 70000, "星期三");
         add("别的时令", 70000, "星期二", "冬令");
-        editor.WeekdayChosen = true;
         scheduler->showList("星期一", "夏令");
         w = open();
     }
