@@ -49,6 +49,10 @@ public:
     bool isReadOnly() const { return platform::IsReadOnly(db_.get()); }
     const std::string& connectionText() const { return connectionText_; }
     const std::string& lastError() const { return lastError_; }
+    // The rowid of the last row inserted on this connection, and how many rows the last
+    // insert, update or delete changed.
+    std::int64_t lastInsertId() const { return db_ ? sqlite3_last_insert_rowid(db_.get()) : 0; }
+    int changedRows() const { return db_ ? sqlite3_changes(db_.get()) : 0; }
     // The last failure was a write refused for lack of permission (see store/write_refusal.h).
     bool permissionRefused() const { return permissionRefused_; }
 
