@@ -1,12 +1,15 @@
 #include "chimeplan/scheduler/main_window.h"
 
+#include "chimeplan/calendar/calendar_window.h"
 #include "chimeplan/scheduler/artwork.h"
 #include "platform/process.h"
 #include "platform/run_directory.h"
 #include "platform/widgets/placed.h"
+#include "store/connection_texts.h"
 #include "store/settings.h"
 
 #include <QButtonGroup>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -107,6 +110,13 @@ void MainWindow::createControls() {
 
     // What the school calendar makes of today, in the free space below the credit line.
     todayLabel_ = Label(this, "透明标签_今日安排", {}, 96, 160, 448, 30, PixelFont(18, true));
+    // Above it, the calendar entries the scheduler cannot use, in the colour of a warning.
+    calendarProblemsLabel_ =
+        Label(this, "透明标签_校历问题", {}, 96, 128, 448, 26, PixelFont(15, true));
+    QPalette problemsPalette = calendarProblemsLabel_->palette();
+    problemsPalette.setColor(QPalette::WindowText, QColor(139, 0, 0));  // dark red
+    calendarProblemsLabel_->setPalette(problemsPalette);
+    calendarProblemsLabel_->hide();
 
     Label(this, "透明标签2", QStringLiteral("当前时间:"), 188, 207, 91, 24, bold);
     clockLabel_ = Label(this, "透明标签_现行时间", {}, 285, 207, 78, kLine, regular);
@@ -135,6 +145,9 @@ void MainWindow::createControls() {
     countdownLabel_ = Label(this, "透明标签_倒计时", {}, 285, 293, 148, kLine, regular);
     nextEventLabel_ = Label(this, "透明标签_下一事件名", {}, 436, 293, 124, kLine, regular);
 
+    calendarButton_ =
+        Place(this, new QPushButton(QStringLiteral("校历")), "按钮_校历", 591, 170, 42, 34);
+    calendarButton_->setFont(PixelFont(16));
     temporaryPlayButton_ =
         Place(this, new QPushButton(QStringLiteral("临时\n播放")), "超级按钮3", 591, 206, 42, 34);
     temporaryPlayButton_->setFont(PixelFont(12));
@@ -151,6 +164,7 @@ void MainWindow::createControls() {
     connect(passTimer_, &QTimer::timeout, this, [this] { timerFired(); });
     connect(pauseButton_, &QPushButton::clicked, this, [this] { pauseOrContinue(); });
     connect(temporaryPlayButton_, &QPushButton::clicked, this, [this] { temporaryPlay(); });
+    connect(calendarButton_, &QPushButton::clicked, this, [this] { openCalendar(); });
     connect(configureButton_, &QPushButton::clicked, this, [this] {
         if (configure_) configure_();
     });
@@ -174,6 +188,16 @@ void MainWindow::renderPass(const PassView& view) {
     seasonLabel_->setText(Q(view.seasonText));
     clockLabel_->setText(Q(view.clockText));
     todayLabel_->setText(Q(view.todayText));
+    renderCalendarProblems(view.calendarProblems);
+}
+
+void MainWindow::renderCalendarProblems(const std::string& problems) {
+    const QString full = Q(problems);
+    // A long list is cut to the label's width; the whole of it is the tooltip.
+    calendarProblemsLabel_->setText(calendarProblemsLabel_->fontMetrics().elidedText(
+        full, Qt::ElideRight, calendarProblemsLabel_->width()));
+    calendarProblemsLabel_->setToolTip(full);
+    calendarProblemsLabel_->setVisible(!full.isEmpty());
 }
 
 void MainWindow::renderRunning(const StateView& view) {
@@ -192,6 +216,21 @@ void MainWindow::pauseOrContinue() {
     else
         scheduler_.pause();
     renderRunning(scheduler_.stateView());
+}
+
+void MainWindow::openCalendar() {
+    if (!calendarWindow_) {
+        // Its own connection to the schedule database; the scheduler reads what it writes at
+        // the next pass.
+        calendarWindow_ = new CalendarWindow(
+            clock_, platform::RunDirectory() + std::string(store::kScheduleDatabase), this);
+        calendarWindow_->setAttribute(Qt::WA_DeleteOnClose);
+    } else {
+        calendarWindow_->reload();
+    }
+    calendarWindow_->show();
+    calendarWindow_->raise();
+    calendarWindow_->activateWindow();
 }
 
 void MainWindow::temporaryPlay() {

@@ -6,6 +6,7 @@
 #include "chimeplan/scheduler/scheduler.h"
 #include "platform/clock.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -16,6 +17,8 @@ class QRadioButton;
 class QTimer;
 
 namespace chimeplan {
+
+class CalendarWindow;
 
 // The window decides nothing itself: the scheduler holds the state, the window renders what the
 // scheduler reports and forwards the operator's clicks. Its controls keep the names the system has
@@ -38,6 +41,10 @@ private:
     void timerFired();
     void pauseOrContinue();
     void temporaryPlay();
+    // Opens the school calendar's window, or raises the one that is open.
+    void openCalendar();
+    // The calendar's unusable entries, in the free space above today's arrangement.
+    void renderCalendarProblems(const std::string& problems);
     // Shows the running state and runs the timer while the scheduler runs.
     void renderRunning(const StateView& view);
     void renderPass(const PassView& view);
@@ -53,6 +60,7 @@ private:
     QLabel* runningLabel_ = nullptr;              // 透明标签_运行状态
     QLabel* setWeekdayLabel_ = nullptr;           // 透明标签_当前设置星期
     QLabel* todayLabel_ = nullptr;                // 透明标签_今日安排
+    QLabel* calendarProblemsLabel_ = nullptr;     // 透明标签_校历问题
     QLabel* modeLabel_ = nullptr;                 // 透明标签_运行模式
     QRadioButton* sunnyButton_ = nullptr;         // 单选框_晴天
     QRadioButton* rainyButton_ = nullptr;         // 单选框_雨天
@@ -61,6 +69,8 @@ private:
     QPushButton* temporaryPlayButton_ = nullptr;  // 超级按钮3
     QPushButton* pauseButton_ = nullptr;          // 超级按钮2
     QPushButton* configureButton_ = nullptr;      // 超级按钮1
+    QPushButton* calendarButton_ = nullptr;       // 按钮_校历
+    QPointer<CalendarWindow> calendarWindow_;     // the one calendar window, while it is open
     QTimer* passTimer_ = nullptr;                 // 时钟1
 };
 

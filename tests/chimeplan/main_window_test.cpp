@@ -2,6 +2,7 @@
 // sets. Controls are reached by their object names, as plug-ins and screenshots find them.
 
 #include "chimeplan/scheduler/main_window.h"
+#include "chimeplan/calendar/calendar_window.h"
 #include "chimeplan/scheduler/weekday.h"
 #include "platform/gbk.h"
 #include "store/schedule_db.h"
@@ -12,11 +13,13 @@
 #include "tests/support/window_checks.h"
 
 #include <gtest/gtest.h>
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 
@@ -162,6 +165,7 @@ TEST_F(MainWindowStart, OpensWithItsCaptionsInsideTheWindow) {
         {"透明标签3", "下一事件倒计时:"},
         {"透明标签_倒计时", ""},
         {"透明标签_下一事件名", ""},
+        {"按钮_校历", "校历"},
         {"超级按钮3", "临时\n播放"},
         {"超级按钮2", "暂停"},
         {"超级按钮1", "配置"},
@@ -327,6 +331,84 @@ TEST_F(MainWindowStart, ShowsWhatTheCalendarMakesOfToday) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return today->text().isEmpty(); }, 5000));
     EXPECT_EQ(text(*w, "透明标签_当前设置星期"), QStringLiteral("星期三"));
     EXPECT_EQ(colour("透明标签_当前设置星期"), colour("透明标签_系统星期"));
+}
+
+// The calendar's unusable entries stand out in the main window as the scheduler reports them,
+// in full as the tooltip, and the label goes once the entry is mended.
+TEST_F(MainWindowStart, NamesTheCalendarEntriesThatCannotBeUsed) {
+    run.linkPlugin("tickdown");
+    const auto db = run.createScheduleDatabase();
+    store::SqlStatement sql;
+    ASSERT_TRUE(sql.open(db.string()));
+    auto w = open();
+    w->show();
+    QLabel* problems = label(*w, "透明标签_校历问题");
+    QLabel* clockLabel = label(*w, "透明标签_现行时间");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !clockLabel->text().isEmpty(); }, 5000));
+    EXPECT_FALSE(problems->isVisibleTo(w.get()));
+
+    ASSERT_TRUE(sql.execute("insert into 校历 (开始日期,结束日期,安排,说明) values (?,?,?,?)",
+                            {std::string("2026-12-20"), std::string("2026-12-18"),
+                             std::string("停铃"), std::string("寒假前")}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return problems->isVisibleTo(w.get()); }, 5000));
+    EXPECT_EQ(problems->toolTip(), QStringLiteral("校历第1条无法使用：结束日期早于开始日期"));
+    EXPECT_EQ(problems->text(), problems->toolTip());
+    EXPECT_EQ(problems->textFormat(), Qt::PlainText);
+    EXPECT_NE(problems->palette().color(QPalette::WindowText),
+              label(*w, "透明标签_系统星期")->palette().color(QPalette::WindowText));
+    testing_support::ExpectControlsInsideWindow(w.get());
+    testing_support::ExpectTextsShowInFull(w.get(), QStringLiteral("超级按钮3"));
+
+    // More than the label's width: cut, the whole list in the tooltip.
+    for (int i = 0; i < 4; ++i)
+        ASSERT_TRUE(sql.execute("insert into 校历 (开始日期,安排) values ('2026-12-30','放假')"));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return problems->toolTip().contains(QStringLiteral("校历第5条")); }, 5000));
+    EXPECT_TRUE(problems->toolTip().contains(QStringLiteral("校历第1条")));
+    EXPECT_NE(problems->text(), problems->toolTip());
+    testing_support::ExpectTextsShowInFull(w.get(), QStringLiteral("超级按钮3"));
+
+    ASSERT_TRUE(sql.execute("delete from 校历"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !problems->isVisibleTo(w.get()); }, 5000));
+}
+
+// 校历 opens the calendar's window over the same database; a second press brings back the one
+// that is open rather than opening another.
+TEST_F(MainWindowStart, TheCalendarButtonOpensOneCalendarWindow) {
+    const auto db = run.createScheduleDatabase();
+    {
+        store::SqlStatement sql;
+        ASSERT_TRUE(sql.open(db.string()));
+        ASSERT_TRUE(
+            sql.execute("insert into 校历 (开始日期,安排,说明) values (?,?,?)",
+                        {std::string("2026-12-25"), std::string("停铃"), std::string("元旦前")}));
+    }
+    auto w = open();
+    w->show();
+    const auto calendarWindows = [] {
+        std::vector<chimeplan::CalendarWindow*> found;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* c = qobject_cast<chimeplan::CalendarWindow*>(top); c && c->isVisible())
+                found.push_back(c);
+        return found;
+    };
+    EXPECT_TRUE(calendarWindows().empty());
+    button(*w, "按钮_校历")->click();
+    ASSERT_EQ(calendarWindows().size(), 1u);
+    chimeplan::CalendarWindow* calendar = calendarWindows().front();
+    EXPECT_EQ(calendar->windowTitle(), QStringLiteral("校历"));
+    EXPECT_FALSE(calendar->isModal());
+    auto* entries = calendar->findChild<QTableWidget*>(QStringLiteral("表格_校历"));
+    ASSERT_NE(entries, nullptr);
+    ASSERT_EQ(entries->rowCount(), 1);
+    EXPECT_EQ(entries->item(0, 5)->text(), QStringLiteral("元旦前"));
+
+    button(*w, "按钮_校历")->click();
+    EXPECT_EQ(calendarWindows(), std::vector<chimeplan::CalendarWindow*>{calendar});
+    calendar->close();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return calendarWindows().empty(); }, 5000));
+    button(*w, "按钮_校历")->click();
+    EXPECT_EQ(calendarWindows().size(), 1u);
 }
 
 // Pausing stops what plays; continuing starts no playback, and the passes after it play nothing
