@@ -1,7 +1,11 @@
 #include "plugins/about/about_window.h"
 
+#include "chimeplan/calendar/calendar_window.h"
+#include "platform/clock.h"
+#include "platform/run_directory.h"
 #include "platform/widgets/message_box.h"
 #include "platform/widgets/placed.h"
+#include "store/connection_texts.h"
 
 #include <QFont>
 #include <QLabel>
@@ -92,8 +96,19 @@ void AboutWindow::createControls() {
     tabs_ = Place(this, new QTabWidget, "选项卡1", 8, 8, 424, 324);
     createAboutPage();
     createSettingsPage();
+    QPushButton* calendarButton =
+        Button(this, "按钮_校历", QStringLiteral("校历…"), 8, 342, 80, 30);
     QPushButton* closeButton = Button(this, "按钮_关闭", QStringLiteral("关闭"), 352, 342, 80, 30);
+    connect(calendarButton, &QPushButton::clicked, this, [this] { openCalendar(); });
     connect(closeButton, &QPushButton::clicked, this, [this] { accept(); });
+}
+
+void AboutWindow::openCalendar() {
+    // The main window's calendar window, over a connection of its own; this window waits for it.
+    chimeplan::CalendarWindow calendar(
+        platform::DefaultClock(), platform::RunDirectory() + std::string(store::kScheduleDatabase),
+        this);
+    calendar.exec();
 }
 
 void AboutWindow::createAboutPage() {

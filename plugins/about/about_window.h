@@ -38,6 +38,8 @@ private:
     // Shows the refusal, if any, and the list as it now stands.
     void apply(const Refusal& refusal, int selectAfter);
     bool saveCredit();
+    // Opens the school calendar's window and waits until it is closed.
+    void openCalendar();
 
     SeasonListSettings seasons_;
     std::string storedCredit_;

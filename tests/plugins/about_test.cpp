@@ -5,6 +5,7 @@
 #include "chimeplan/scheduler/dll_binding.h"
 #include "platform/gbk.h"
 #include "plugins/about/settings_rules.h"
+#include "store/sql_statement.h"
 #include "tests/plugins/outsider.h"
 #include "tests/support/modal.h"
 #include "tests/support/temp_run_directory.h"
@@ -19,6 +20,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 
@@ -223,6 +225,35 @@ TEST_F(AboutBox, EveryControlLiesInsideAndEveryTextShowsInFullOnBothPages) {
             testing_support::ExpectControlsInsideWindow(&w);
             testing_support::ExpectTextsShowInFull(&w);
         }
+    });
+}
+
+// 校历… opens the school calendar's window over the run directory's database; the about box
+// waits until it is closed.
+TEST_F(AboutBox, OpensTheSchoolCalendar) {
+    const auto db = run.createScheduleDatabase();
+    {
+        store::SqlStatement sql;
+        ASSERT_TRUE(sql.open(db.string()));
+        ASSERT_TRUE(
+            sql.execute("insert into 校历 (开始日期,结束日期,安排,说明) values "
+                        "('2026-10-01','2026-10-07','停铃','国庆节')"));
+    }
+    inWindow([&](QDialog& w) {
+        bool shown = false;
+        modals.onNamed(QStringLiteral("CalendarWindow"), [&shown](QWidget* calendar) {
+            EXPECT_EQ(calendar->windowTitle(), QStringLiteral("校历"));
+            auto* entries = calendar->findChild<QTableWidget*>(QStringLiteral("表格_校历"));
+            EXPECT_NE(entries, nullptr);
+            if (entries && entries->rowCount() == 1)
+                EXPECT_EQ(entries->item(0, 5)->text(), QStringLiteral("国庆节"));
+            else
+                ADD_FAILURE() << "the entry is not shown";
+            shown = true;
+            calendar->close();
+        });
+        press(w, "按钮_校历");
+        EXPECT_TRUE(shown);
     });
 }
 
