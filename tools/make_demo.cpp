@@ -1,6 +1,7 @@
 // Fills a run directory with a demo: settings with a season list and a credit line, a school
 // day's timetable for every weekday of the current season, a few events minutes after now, a
-// rainy-day list, and the tones they play. What is already there is kept: a later run adds
+// rainy-day list, a school calendar for the weeks ahead (one of its entries written wrong, as
+// the windows point out), and the tones they play. What is already there is kept: a later run adds
 // new near events only when none lies in the next ten minutes, and changes nothing else.
 // Usage: chimeplan-demo RUNDIR TONEDIR
 
@@ -10,10 +11,12 @@
 #include "store/connection_texts.h"
 #include "store/schedule_db.h"
 #include "store/schema.h"
+#include "store/school_calendar.h"
 #include "store/settings.h"
 #include "store/sql_statement.h"
 #include "store/sql_texts.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -61,6 +64,43 @@ bool Insert(store::SqlStatement& sql, const DemoEvent& e, int hhmmss, const std:
         {std::string(e.name), std::int64_t{hhmmss}, ToneFile(e.tone),
          std::to_string(e.seconds) + "秒", std::string(e.count), std::string(e.rain), std::string(),
          weekday, season});
+}
+
+// "YYYY-MM-DD" of the date `days` after today's.
+std::string DateFromToday(const platform::LocalDateTime& today, int days) {
+    using namespace std::chrono;
+    const year_month_day date{
+        sys_days{year_month_day{year(today.year), month(static_cast<unsigned>(today.month)),
+                                day(static_cast<unsigned>(today.day))}} +
+        std::chrono::days{days}};
+    char text[16];
+    std::snprintf(text, sizeof text, "%04d-%02u-%02u", static_cast<int>(date.year()),
+                  static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()));
+    return text;
+}
+
+// The calendar of the weeks ahead, none of it today so that the near events ring: a make-up
+// Saturday, a holiday week, an exam week and an entry whose dates are the wrong way round.
+void AddCalendar(store::SqlStatement& sql, const platform::LocalDateTime& today) {
+    const int toSaturday = (7 - today.dayOfWeek) % 7;  // dayOfWeek: 1 = Sunday ... 7 = Saturday
+    const int makeUp = toSaturday == 0 ? 7 : toSaturday;
+    const struct {
+        int from, to;
+        const char* plan;
+        const char* weekday;
+        const char* season;
+        const char* note;
+    } entries[] = {
+        {makeUp, makeUp, "按星期", "星期五", "", "调休"},
+        {makeUp + 2, makeUp + 8, "停铃", "", "", "秋假"},
+        {makeUp + 16, makeUp + 20, "按时令", "", "夏考1", "期中考试"},
+        {makeUp + 24, makeUp + 22, "停铃", "", "", "运动会"},
+    };
+    for (const auto& e : entries)
+        sql.execute("INSERT INTO 校历 (开始日期,结束日期,安排,星期,时令,说明) VALUES (?,?,?,?,?,?)",
+                    {DateFromToday(today, e.from), DateFromToday(today, e.to), std::string(e.plan),
+                     std::string(e.weekday), std::string(e.season), std::string(e.note)});
+    std::printf("chimeplan-demo: a school calendar for the weeks ahead\n");
 }
 
 int AddSeconds(int hhmmss, int seconds) {
@@ -138,6 +178,10 @@ int main(int argc, char** argv) {
         std::printf("chimeplan-demo: events at %06d, %06d and %06d today\n", base,
                     AddSeconds(base, 120), AddSeconds(base, 240));
     }
+
+    // A demo folder from before the calendar gets its table first.
+    store::CreateSchoolCalendarTable(db.handle());
+    if (Count(db, "select count(*) from 校历") == 0) AddCalendar(sql, now);
 
     if (Count(db, "select count(*) from 表_雨天音乐") == 0) {
         for (const char* tone : {"rain1", "rain2"})

@@ -6,6 +6,7 @@
 // temporary player gets eleven clips (the tones of TONEDIR, by default RUNDIR/music, under other
 // names) when it has none.
 
+#include "chimeplan/calendar/calendar_window.h"
 #include "chimeplan/scheduler/main_window.h"
 #include "chimeplan/scheduler/mp3_event_player.h"
 #include "chimeplan/scheduler/scheduler.h"
@@ -18,6 +19,7 @@
 #include "quickcue/player_database.h"
 #include "quickcue/player_program.h"
 #include "quickcue/player_window.h"
+#include "store/connection_texts.h"
 
 #include <QApplication>
 #include <QDir>
@@ -157,6 +159,12 @@ int main(int argc, char** argv) {
     list.findChild<QPushButton*>(QStringLiteral("按钮_复制列表"))->click();
     Save(list, out, QStringLiteral("time_list_copy"));
     list.close();
+
+    // The school calendar (the demo's entries), with its preview of the days ahead.
+    chimeplan::CalendarWindow calendar(
+        clock, platform::RunDirectory() + std::string(store::kScheduleDatabase));
+    Save(calendar, out, QStringLiteral("calendar_window"));
+    calendar.close();
 
     // The plug-ins, through their exports.
     SaveModal([&] { binding.seasonPick("夏令"); },
