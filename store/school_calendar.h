@@ -79,6 +79,10 @@ struct CalendarDay {
 // table reads as a normal day without broken entries.
 CalendarDay ReadCalendarDay(RecordSet& records, std::string_view date);
 
+// Every entry of the calendar, usable or not, by start date and then id; empty when the table is
+// missing or cannot be read.
+std::vector<CalendarEntry> ReadCalendarEntries(RecordSet& records);
+
 // "YYYY-MM-DD" of a date.
 std::string IsoDate(int year, int month, int day);
 
