@@ -119,6 +119,7 @@ DayArrangement ResolveDay(const std::vector<CalendarEntry>& entries, std::string
 CalendarDay ReadCalendarDay(RecordSet& records, std::string_view date) {
     CalendarDay result;
     if (!records.open(kDayQuery, {std::string(date)})) return result;
+    result.read = true;
     std::vector<CalendarEntry> entries;
     for (CalendarEntry& entry : ReadEntries(records)) {
         if (std::string problem = EntryProblem(entry); !problem.empty())
@@ -128,6 +129,23 @@ CalendarDay ReadCalendarDay(RecordSet& records, std::string_view date) {
     }
     result.arrangement = ResolveDay(entries, date);
     return result;
+}
+
+void CalendarDayReader::bind(ScheduleDb* database) {
+    database_ = database;
+    records_.bind(database);
+    token_.reset();
+}
+
+const CalendarDay& CalendarDayReader::readDay(std::string_view date) {
+    std::optional<ChangeToken> token = database_ ? database_->changeToken() : std::nullopt;
+    if (!token || !day_.read || token != token_ || date != date_) {
+        // The token is taken before the read: a change made during it is seen at the next call.
+        day_ = ReadCalendarDay(records_, date);
+        date_ = std::string(date);
+        token_ = token;
+    }
+    return day_;
 }
 
 std::vector<CalendarEntry> ReadCalendarEntries(RecordSet& records) {

@@ -49,7 +49,7 @@ Scheduler::Scheduler(DllBinding& binding, std::unique_ptr<EventPlayer> player,
     database_.open(platform::RunDirectory() + std::string(store::kScheduleDatabase), "");
     events_.bind(&database_);
     rainRows_.bind(&database_);
-    calendarRows_.bind(&database_);
+    calendar_.bind(&database_);
     // A database without the calendar gets its table; an account that may only read the file
     // cannot add it, and then every day plays as it is.
     if (database_.isOpen()) store::CreateSchoolCalendarTable(database_.handle());
@@ -110,7 +110,7 @@ void Scheduler::settleList(int day) {
         }
     }
 
-    const store::CalendarDay calendar = store::ReadCalendarDay(calendarRows_, IsoDateOfDay(day));
+    const store::CalendarDay& calendar = calendar_.readDay(IsoDateOfDay(day));
     calendarProblems_.clear();
     for (const store::BrokenEntry& broken : calendar.broken) {
         if (!calendarProblems_.empty()) calendarProblems_ += "；";
@@ -289,7 +289,6 @@ PassView Scheduler::pass(const platform::LocalDateTime& clockNow) {
 
     events_.close();
     rainRows_.close();
-    calendarRows_.close();
     lastView_ = view;
     return view;
 }
