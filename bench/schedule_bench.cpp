@@ -1,6 +1,8 @@
 // What one schedule pass costs: the table holds 10 000 events, the day shown has 200 of them.
 // Next to it the bare indexed query of the same rows, read the same way, so the ratio shows what
-// the pass adds (record set, countdown plug-in, labels). Run: build/bench/bench_schedule
+// the pass adds (record set, countdown plug-in, labels). The pass runs with an empty school
+// calendar and with one of 1 000 entries (the pass reads the calendar afresh each time).
+// Run: build/bench/bench_schedule
 
 #include "chimeplan/scheduler/dll_binding.h"
 #include "chimeplan/scheduler/scheduler.h"
@@ -77,6 +79,31 @@ public:
         fs::remove_all(dir_, ec);
     }
 
+    // Replaces the school calendar with `count` entries: a long range that keeps the season that
+    // plays (as a season's validity does), and one-day holidays and make-up days around today
+    // that do not cover it, as years of a school's calendar would.
+    void setCalendarEntries(int count) {
+        store::SqlStatement sql;
+        sql.open(database_);
+        sql.begin();
+        sql.execute("DELETE FROM 校历");
+        if (count > 0)
+            sql.execute(
+                "INSERT INTO 校历 (开始日期,结束日期,安排,时令,说明) "
+                "VALUES ('2026-09-01','2027-01-31','按时令','夏令','第一学期')");
+        for (int i = 1; i < count; ++i) {
+            // Every other day from 2025-08-20 on: odd offsets, and today (2026-12-16) is 484.
+            const int offset = i * 2 - 1;
+            sql.execute(i % 2
+                            ? "INSERT INTO 校历 (开始日期,安排,说明) "
+                              "VALUES (date('2025-08-19', ?1 || ' days'),'停铃','假日')"
+                            : "INSERT INTO 校历 (开始日期,安排,星期,说明) "
+                              "VALUES (date('2025-08-19', ?1 || ' days'),'按星期','星期五','调休')",
+                        {std::to_string(offset)});
+        }
+        sql.commit();
+    }
+
     chimeplan::Scheduler& scheduler() { return *scheduler_; }
     const platform::Clock& clock() const { return clock_; }
     const std::string& database() const { return database_; }
@@ -95,14 +122,16 @@ Schedule& TheSchedule() {
     return schedule;
 }
 
-// At noon: the walk reads the morning's rows, then stops looking for the next event.
+// At noon: the walk reads the morning's rows, then stops looking for the next event. The
+// argument is the number of school calendar entries.
 void BM_SchedulePass(benchmark::State& state) {
+    TheSchedule().setCalendarEntries(static_cast<int>(state.range(0)));
     auto& scheduler = TheSchedule().scheduler();
     const platform::LocalDateTime noon = TheSchedule().clock().now();
     for (auto _ : state)
         benchmark::DoNotOptimize(scheduler.pass(noon));
 }
-BENCHMARK(BM_SchedulePass)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SchedulePass)->Arg(0)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 // The same rows through SQLite alone: prepare, step and read every column as the pass does.
 void BM_BareIndexedQuery(benchmark::State& state) {

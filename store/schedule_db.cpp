@@ -44,6 +44,7 @@ bool ScheduleDb::followFile() {
     identity_.reset();
     if (!now) return false;
     db_ = platform::OpenDatabaseFile(file_);
+    ++openings_;
     // Replaced again while it was being opened: taken as unknown, so the next call looks again.
     if (db_ && platform::IdentityOfFile(file_) == now) identity_ = now;
     return db_ != nullptr;
@@ -53,6 +54,17 @@ bool RecordSet::bind(ScheduleDb* connection) {
     if (!connection) return false;
     connection_ = connection;
     return true;
+}
+
+std::optional<ChangeToken> ScheduleDb::changeToken() {
+    if (!followFile() || platform::IsSnapshot(db_.get())) return std::nullopt;
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(db_.get(), "PRAGMA data_version", -1, &raw, nullptr) != SQLITE_OK)
+        return std::nullopt;
+    platform::SqliteStatementHandle statement(raw);
+    if (sqlite3_step(statement.get()) != SQLITE_ROW) return std::nullopt;
+    return ChangeToken{openings_, sqlite3_column_int64(statement.get(), 0),
+                       sqlite3_total_changes64(db_.get())};
 }
 
 bool RecordSet::open(std::string_view sql) {

@@ -16,6 +16,15 @@
 
 namespace store {
 
+// What a connection has seen of its file: it differs whenever what the connection reads may
+// have changed (see ScheduleDb::changeToken).
+struct ChangeToken {
+    std::uint64_t opening = 0;     // which opening of the file
+    std::int64_t dataVersion = 0;  // moves with other connections' commits
+    std::int64_t ownChanges = 0;   // moves with the connection's own changes
+    friend bool operator==(const ChangeToken&, const ChangeToken&) = default;
+};
+
 class ScheduleDb {
 public:
     ScheduleDb() = default;
@@ -38,6 +47,10 @@ public:
     // True when the account may only read the file (the connection is read-only).
     bool isReadOnly() const { return platform::IsReadOnly(db_.get()); }
     sqlite3* handle() const { return db_.get(); }
+    // After following the file: a token that changes whenever a query may read something else
+    // than before (a commit by this or another connection, the file opened anew). None when that
+    // cannot be told: no connection, a snapshot, the database locked.
+    std::optional<ChangeToken> changeToken();
     const std::string& connectionText() const { return connectionText_; }
 
 private:
@@ -45,6 +58,7 @@ private:
     std::string connectionText_;
     std::string file_;                                // the file open() was asked for
     std::optional<platform::FileIdentity> identity_;  // the file the connection reads
+    std::uint64_t openings_ = 0;                      // connections opened so far
 };
 
 class RecordSet {

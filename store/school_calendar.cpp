@@ -46,6 +46,22 @@ std::optional<int> DayOf(std::string_view text) {
     return static_cast<int>(sys_days(date).time_since_epoch().count());
 }
 
+constexpr const char* kAllEntriesQuery =
+    "SELECT id, 开始日期, 结束日期, 安排, 星期, 时令, 说明 FROM 校历 ORDER BY 开始日期, id";
+
+// The entries of an open record set, from its current row on; closes it.
+std::vector<CalendarEntry> ReadEntries(RecordSet& records) {
+    std::vector<CalendarEntry> entries;
+    for (; !records.pastLastRow(); records.moveNext()) {
+        std::int32_t id = 0;
+        records.readInteger(0, id);
+        entries.push_back({id, records.readText(1), records.readText(2), records.readText(3),
+                           records.readText(4), records.readText(5), records.readText(6)});
+    }
+    records.close();
+    return entries;
+}
+
 const std::string& EndOf(const CalendarEntry& entry) {
     return entry.endDate.empty() ? entry.startDate : entry.endDate;
 }
@@ -103,25 +119,38 @@ DayArrangement ResolveDay(const std::vector<CalendarEntry>& entries, std::string
 CalendarDay ReadCalendarDay(RecordSet& records, std::string_view date) {
     CalendarDay result;
     if (!records.open(kDayQuery, {std::string(date)})) return result;
+    result.read = true;
     std::vector<CalendarEntry> entries;
-    for (; !records.pastLastRow(); records.moveNext()) {
-        std::int32_t id = 0;
-        records.readInteger(0, id);
-        CalendarEntry entry{id,
-                            records.readText(1),
-                            records.readText(2),
-                            records.readText(3),
-                            records.readText(4),
-                            records.readText(5),
-                            records.readText(6)};
+    for (CalendarEntry& entry : ReadEntries(records)) {
         if (std::string problem = EntryProblem(entry); !problem.empty())
             result.broken.push_back({entry.id, std::move(problem)});
         else
             entries.push_back(std::move(entry));
     }
-    records.close();
     result.arrangement = ResolveDay(entries, date);
     return result;
+}
+
+void CalendarDayReader::bind(ScheduleDb* database) {
+    database_ = database;
+    records_.bind(database);
+    token_.reset();
+}
+
+const CalendarDay& CalendarDayReader::readDay(std::string_view date) {
+    std::optional<ChangeToken> token = database_ ? database_->changeToken() : std::nullopt;
+    if (!token || !day_.read || token != token_ || date != date_) {
+        // The token is taken before the read: a change made during it is seen at the next call.
+        day_ = ReadCalendarDay(records_, date);
+        date_ = std::string(date);
+        token_ = token;
+    }
+    return day_;
+}
+
+std::vector<CalendarEntry> ReadCalendarEntries(RecordSet& records) {
+    if (!records.open(kAllEntriesQuery)) return {};
+    return ReadEntries(records);
 }
 
 std::string IsoDate(int year, int month, int day) {

@@ -10,6 +10,7 @@
 #include "store/schedule_db.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -72,12 +73,33 @@ DayArrangement ResolveDay(const std::vector<CalendarEntry>& entries, std::string
 struct CalendarDay {
     DayArrangement arrangement;
     std::vector<BrokenEntry> broken;  // in id order
+    bool read = false;                // false when the table could not be read
 };
 
 // Reads the entries that can cover the date and those that cannot be used, through the record
 // set (one query, the date bound as a value), and resolves the date. A missing or unreadable
 // table reads as a normal day without broken entries.
 CalendarDay ReadCalendarDay(RecordSet& records, std::string_view date);
+
+// The date's calendar day for a pass that runs about once a second: read through its own record
+// set, and read again only when the date differs, the database may have changed since (see
+// ScheduleDb::changeToken) or the last read failed. A saved entry applies at the next call.
+class CalendarDayReader {
+public:
+    void bind(ScheduleDb* database);
+    const CalendarDay& readDay(std::string_view date);
+
+private:
+    ScheduleDb* database_ = nullptr;
+    RecordSet records_;
+    std::string date_;
+    std::optional<ChangeToken> token_;  // what the database was when day_ was read
+    CalendarDay day_;
+};
+
+// Every entry of the calendar, usable or not, by start date and then id; empty when the table is
+// missing or cannot be read.
+std::vector<CalendarEntry> ReadCalendarEntries(RecordSet& records);
 
 // "YYYY-MM-DD" of a date.
 std::string IsoDate(int year, int month, int day);

@@ -1,5 +1,6 @@
 #include "chimeplan/scheduler/scheduler.h"
 
+#include "chimeplan/scheduler/day_list.h"
 #include "chimeplan/scheduler/time_text.h"
 #include "chimeplan/scheduler/weekday.h"
 #include "platform/audio/mp3_player.h"
@@ -10,7 +11,6 @@
 #include "store/sql_texts.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -32,14 +32,6 @@ std::int32_t TruncatedProduct(double a, double b) {
                                                         std::numeric_limits<std::int32_t>::max()));
 }
 
-// Days since 1970-01-01 of the clock's date.
-int DayNumber(const platform::LocalDateTime& t) {
-    using namespace std::chrono;
-    const year_month_day date{year(t.year), month(static_cast<unsigned>(t.month)),
-                              day(static_cast<unsigned>(t.day))};
-    return static_cast<int>(sys_days(date).time_since_epoch().count());
-}
-
 // The integer HHMMSS of a clock time.
 std::int32_t Hhmmss(const platform::LocalDateTime& t) {
     return t.hour * 10000 + t.minute * 100 + t.second;
@@ -47,23 +39,6 @@ std::int32_t Hhmmss(const platform::LocalDateTime& t) {
 
 std::int32_t SecondsOfDay(const platform::LocalDateTime& t) {
     return t.hour * 3600 + t.minute * 60 + t.second;
-}
-
-// The date of a day number.
-std::string IsoDateOfDay(int day) {
-    using namespace std::chrono;
-    const year_month_day date{sys_days{days{day}}};
-    return store::IsoDate(static_cast<int>(date.year()), static_cast<int>(unsigned(date.month())),
-                          static_cast<int>(unsigned(date.day())));
-}
-
-// The weekday name of a day number (1970-01-01 was a Thursday).
-std::string WeekdayOfDay(int day) {
-    return WeekdayText((day % 7 + 7 + 4) % 7 + 1);
-}
-
-std::string WithNote(std::string text, const std::string& note) {
-    return note.empty() ? text : text + "：" + note;
 }
 
 }  // namespace
@@ -74,7 +49,7 @@ Scheduler::Scheduler(DllBinding& binding, std::unique_ptr<EventPlayer> player,
     database_.open(platform::RunDirectory() + std::string(store::kScheduleDatabase), "");
     events_.bind(&database_);
     rainRows_.bind(&database_);
-    calendarRows_.bind(&database_);
+    calendar_.bind(&database_);
     // A database without the calendar gets its table; an account that may only read the file
     // cannot add it, and then every day plays as it is.
     if (database_.isOpen()) store::CreateSchoolCalendarTable(database_.handle());
@@ -135,7 +110,7 @@ void Scheduler::settleList(int day) {
         }
     }
 
-    const store::CalendarDay calendar = store::ReadCalendarDay(calendarRows_, IsoDateOfDay(day));
+    const store::CalendarDay& calendar = calendar_.readDay(IsoDateOfDay(day));
     calendarProblems_.clear();
     for (const store::BrokenEntry& broken : calendar.broken) {
         if (!calendarProblems_.empty()) calendarProblems_ += "；";
@@ -143,29 +118,10 @@ void Scheduler::settleList(int day) {
     }
     if (!followsDate_) return;
 
-    const store::DayArrangement& arranged = calendar.arrangement;
-    std::string weekday = WeekdayOfDay(day);
-    std::string season = dateSeason_;
-    silent_ = false;
-    todayText_.clear();
-    switch (arranged.plan) {
-        case store::DayPlan::kNormal:
-            break;
-        case store::DayPlan::kSilent:
-            silent_ = true;
-            todayText_ = WithNote("今日停铃", arranged.note);
-            break;
-        case store::DayPlan::kWeekday:
-            weekday = arranged.weekday;
-            if (!arranged.season.empty()) season = arranged.season;
-            todayText_ = WithNote("今日按" + weekday + "的时刻表", arranged.note);
-            break;
-        case store::DayPlan::kSeason:
-            season = arranged.season;
-            todayText_ = WithNote("今日时令 " + season, arranged.note);
-            break;
-    }
-    setList(weekday, season);
+    const DayList dayList = ListOfDay(WeekdayOfDay(day), dateSeason_, calendar.arrangement);
+    silent_ = dayList.silent;
+    todayText_ = dayList.todayText;
+    setList(dayList.weekday, dayList.season);
 }
 
 StateView Scheduler::stateView() const {
@@ -333,7 +289,6 @@ PassView Scheduler::pass(const platform::LocalDateTime& clockNow) {
 
     events_.close();
     rainRows_.close();
-    calendarRows_.close();
     lastView_ = view;
     return view;
 }

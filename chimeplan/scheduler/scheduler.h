@@ -149,8 +149,8 @@ private:
     store::RecordSet rainRows_;  // the rainy-day list, read when a piece is needed
 
     ActiveList list_;
-    // The school calendar's entries for the date, read by each pass.
-    store::RecordSet calendarRows_;
+    // The school calendar's day for the date, looked at by each pass.
+    store::CalendarDayReader calendar_;
     bool followsDate_ = true;     // the list is the date's, as the calendar arranges it
     std::optional<int> listDay_;  // the date the list is for; none until a shown list first plays
     int previousDay_ = 0;         // the date of the previous pass's time

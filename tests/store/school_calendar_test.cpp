@@ -107,4 +107,50 @@ TEST_F(SchoolCalendar, AMissingTableIsANormalDay) {
     EXPECT_TRUE(got.broken.empty());
 }
 
+// The pass looks at the calendar about once a second but reads it only when something may have
+// changed: every kind of change must still show at the next look.
+TEST_F(SchoolCalendar, TheDayReaderSeesEveryChangeAtTheNextLook) {
+    store::CalendarDayReader reader;
+    reader.bind(&reader_);
+    EXPECT_EQ(reader.readDay("2026-10-01").arrangement.plan, DayPlan::kNormal);
+
+    // Another connection's commit.
+    addEntry(S("2026-10-01"), kNull, S("停铃"), kNull, kNull, "国庆节");
+    EXPECT_EQ(reader.readDay("2026-10-01").arrangement.plan, DayPlan::kSilent);
+    // Another date.
+    EXPECT_EQ(reader.readDay("2026-10-02").arrangement.plan, DayPlan::kNormal);
+    // A change through the reader's own connection.
+    ASSERT_EQ(sqlite3_exec(reader_.handle(),
+                           "UPDATE 校历 SET 结束日期 = '2026-10-07' WHERE 开始日期 = '2026-10-01'",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    EXPECT_EQ(reader.readDay("2026-10-02").arrangement.plan, DayPlan::kSilent);
+    // An entry broken by an edit is passed over and named.
+    ASSERT_TRUE(writer_.execute("UPDATE 校历 SET 安排 = '放假'"));
+    const store::CalendarDay broken = reader.readDay("2026-10-02");
+    EXPECT_EQ(broken.arrangement.plan, DayPlan::kNormal);
+    EXPECT_EQ(broken.broken.size(), 1u);
+}
+
+TEST_F(SchoolCalendar, ADayThatCouldNotBeReadIsReadAgain) {
+    addEntry(S("2026-10-01"), kNull, S("停铃"), kNull, kNull, "国庆节");
+    store::CalendarDayReader reader;
+    reader.bind(&reader_);
+    // The read is refused while nothing in the database changes (here by an authorizer that
+    // denies the calendar, as a transient failure would): the day reads as a normal day, so the
+    // bells are never silenced by a calendar out of reach, and nothing of it is kept.
+    const auto denyCalendar = [](void*, int action, const char* table, const char*, const char*,
+                                 const char*) {
+        return action == SQLITE_READ && table && std::string(table) == "校历" ? SQLITE_DENY
+                                                                              : SQLITE_OK;
+    };
+    sqlite3_set_authorizer(reader_.handle(), denyCalendar, nullptr);
+    const store::CalendarDay refused = reader.readDay("2026-10-01");
+    EXPECT_FALSE(refused.read);
+    EXPECT_EQ(refused.arrangement.plan, DayPlan::kNormal);
+    sqlite3_set_authorizer(reader_.handle(), nullptr, nullptr);
+
+    EXPECT_EQ(reader.readDay("2026-10-01").arrangement.plan, DayPlan::kSilent);
+}
+
 }  // namespace
