@@ -1,6 +1,8 @@
 #include "chimeplan/calendar/calendar_window.h"
 
 #include "chimeplan/calendar/calendar_entry_dialog.h"
+#include "chimeplan/calendar/calendar_preview.h"
+#include "chimeplan/scheduler/day_list.h"
 #include "platform/widgets/message_box.h"
 #include "platform/widgets/placed.h"
 #include "platform/write_access.h"
@@ -99,6 +101,7 @@ CalendarWindow::CalendarWindow(const platform::Clock& clock, std::string databas
       databasePath_(std::move(databasePath)),
       table_(databasePath_) {
     createControls();
+    previewDatabase_.open(databasePath_);
     checkWriteAccess();
     reload();
 }
@@ -211,8 +214,26 @@ void CalendarWindow::showEntries() {
 }
 
 void CalendarWindow::showPreview() {
+    const std::vector<PreviewDay> days =
+        PreviewCalendar(previewDatabase_, DayNumber(clock_.now()), kPreviewDays,
+                        store::ReadSetting(store::keys::kActiveSeason));
     previewTable_->clearContents();
-    previewTable_->setRowCount(0);
+    previewTable_->setRowCount(static_cast<int>(days.size()));
+    for (std::size_t i = 0; i < days.size(); ++i) {
+        const PreviewDay& day = days[i];
+        const int row = static_cast<int>(i);
+        const QString list = Q(day.listWeekday) + QLatin1Char(' ') + Q(day.listSeason);
+        SetRow(previewTable_, row,
+               {Q(day.date), Q(day.weekday), day.silent ? QStringLiteral("停铃") : list,
+                day.silent ? QString() : QString::number(day.eventCount), Q(day.firstTime),
+                Q(day.lastTime), Q(day.note)});
+        if (day.schoolDayWithoutBells)
+            MarkRow(previewTable_, row,
+                    QStringLiteral("这一天上课，却没有铃声：") +
+                        (day.listUnreadable ? QStringLiteral("时刻列表“%1”无法读取")
+                                            : QStringLiteral("时刻列表“%1”里没有要播放的事件"))
+                            .arg(list));
+    }
 }
 
 const store::CalendarEntry* CalendarWindow::selectedEntry() const {

@@ -10,6 +10,7 @@
 
 #include "platform/clock.h"
 #include "store/calendar_table.h"
+#include "store/schedule_db.h"
 
 #include <QDialog>
 
@@ -65,6 +66,7 @@ private:
     const platform::Clock& clock_;
     std::string databasePath_;
     store::CalendarTable table_;
+    store::ScheduleDb previewDatabase_;          // the lists the preview counts
     std::vector<store::CalendarEntry> entries_;  // as last read, in the table's order
     bool locked_ = false;                        // this account may not change the database
 

@@ -379,4 +379,61 @@ TEST_F(CalendarWindowTest, NamesTheEntriesThatCannotBeUsed) {
     EXPECT_FALSE(table->item(1, 0)->data(Qt::ForegroundRole).isValid());
 }
 
+// The next 30 days from today as they will play: a day without bells, a make-up Saturday with
+// Friday's events, and a school day whose list is empty marked with the reason. A change in the
+// window shows in the preview at once.
+TEST_F(CalendarWindowTest, PreviewsTheDaysAhead) {
+    const struct {
+        const char* weekday;
+        std::int64_t time;
+    } events[] = {{"星期四", 80000},
+                  {"星期四", 170000},
+                  {"星期五", 75000},
+                  {"星期五", 120000},
+                  {"星期五", 173000}};
+    for (const auto& e : events)
+        ASSERT_TRUE(sql.execute("INSERT INTO 夏令 (事件名,时刻,星期,时令) VALUES ('铃',?,?,'夏令')",
+                                {e.time, std::string(e.weekday)}));
+    addEntry("2026-10-09", "", "停铃", "", "", "补假");
+    addEntry("2026-10-10", "", "按星期", "星期五", "", "调休");
+    auto w = open();
+    auto* preview = find<QTableWidget>(*w, "表格_预览");
+    ASSERT_EQ(preview->rowCount(), CalendarWindow::kPreviewDays);
+    const auto row = [&](int r) {
+        QStringList texts;
+        for (int c = 0; c < preview->columnCount(); ++c)
+            texts << preview->item(r, c)->text();
+        return texts.join(QLatin1Char('|')).toStdString();
+    };
+    const auto marked = [&](int r) { return !preview->item(r, 0)->toolTip().isEmpty(); };
+    const struct {
+        const char* row;
+        bool marked;
+    } expected[] = {
+        {"2026-10-08|星期四|星期四 夏令|2|08:00:00|17:00:00|", false},
+        {"2026-10-09|星期五|停铃||||补假", false},
+        {"2026-10-10|星期六|星期五 夏令|3|07:50:00|17:30:00|调休", false},
+        {"2026-10-11|星期日|星期日 夏令|0|||", false},  // no school, no bells: as it should be
+        {"2026-10-12|星期一|星期一 夏令|0|||", true},
+    };
+    for (int r = 0; r < static_cast<int>(std::size(expected)); ++r) {
+        EXPECT_EQ(row(r), expected[r].row);
+        EXPECT_EQ(marked(r), expected[r].marked) << expected[r].row;
+    }
+    EXPECT_TRUE(preview->item(4, 2)->toolTip().contains(QStringLiteral("没有铃声")));
+    EXPECT_EQ(row(29).substr(0, 10), "2026-11-06");
+    testing_support::ExpectControlsInsideWindow(w.get());
+    testing_support::ExpectTextsShowInFull(w.get());
+
+    // Monday becomes a day without bells through the dialog: no longer marked.
+    onDialog([](QDialog& d) {
+        setDate(d, "日期框_开始", "2026-10-12");
+        find<QPushButton>(d, "按钮_确定")->click();
+    });
+    find<QPushButton>(*w, "按钮_添加")->click();
+    ASSERT_TRUE(modals.waitUntilAnswered());
+    EXPECT_EQ(row(4), "2026-10-12|星期一|停铃||||");
+    EXPECT_FALSE(marked(4));
+}
+
 }  // namespace
