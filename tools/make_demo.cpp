@@ -92,8 +92,8 @@ void AddCalendar(store::SqlStatement& sql, const platform::LocalDateTime& today)
         const char* note;
     } entries[] = {
         {makeUp, makeUp, "按星期", "星期五", "", "调休"},
-        {makeUp + 2, makeUp + 8, "停铃", "", "", "秋假"},
-        {makeUp + 16, makeUp + 20, "按时令", "", "夏考1", "期中考试"},
+        {makeUp + 2, makeUp + 8, "停铃", "", "", "假期"},
+        {makeUp + 16, makeUp + 20, "按时令", "", "夏考1", "考试周"},
         {makeUp + 24, makeUp + 22, "停铃", "", "", "运动会"},
     };
     for (const auto& e : entries)
