@@ -2,8 +2,8 @@
 // schedule database: entries come back in date order, each write reaches exactly its entry, a
 // batch is all or nothing, and an account that may only read is refused for lack of permission.
 
-#include "platform/run_directory.h"
 #include "store/calendar_table.h"
+#include "platform/run_directory.h"
 #include "store/connection_texts.h"
 #include "tests/plugins/outsider.h"
 #include "tests/store/schedule_database.h"
