@@ -22,7 +22,8 @@ shift
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build="${FUZZ_BUILD_DIR:-$root/build-fuzz}"
-all_targets=(fuzz_private_profile fuzz_leading_number fuzz_time_text fuzz_tickdown fuzz_gbk)
+all_targets=(fuzz_private_profile fuzz_leading_number fuzz_time_text fuzz_tickdown fuzz_gbk
+  fuzz_calendar_csv)
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=("${all_targets[@]}")
 for t in "${targets[@]}"; do
