@@ -1,21 +1,30 @@
 #include "chimeplan/calendar/calendar_window.h"
 
 #include "chimeplan/calendar/calendar_entry_dialog.h"
+#include "chimeplan/calendar/calendar_import_dialog.h"
 #include "chimeplan/calendar/calendar_preview.h"
 #include "chimeplan/scheduler/day_list.h"
+#include "platform/folders.h"
 #include "platform/widgets/message_box.h"
 #include "platform/widgets/placed.h"
 #include "platform/write_access.h"
+#include "store/calendar_csv.h"
+#include "store/calendar_ics.h"
 #include "store/settings.h"
 
 #include <QBrush>
 #include <QColor>
 #include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSaveFile>
 #include <QStringList>
 #include <QTableWidget>
 
@@ -90,6 +99,22 @@ QString Described(const store::CalendarEntry& entry) {
     QString text = QStringLiteral("日期：") + dates + QStringLiteral("\n安排：") + Q(entry.plan);
     if (!entry.note.empty()) text += QStringLiteral("\n说明：") + Q(entry.note);
     return text;
+}
+
+// How far ahead a repeating event of an iCalendar file gives entries.
+constexpr int kRepeatDays = 2 * 366;
+
+// A file chooser opening in the operator's documents; the file chosen, empty when cancelled.
+QString ChooseFile(QWidget* parent, const QString& title, const QString& filter,
+                   QFileDialog::AcceptMode mode, const QString& suggested = {}) {
+    QFileDialog dialog(parent, title, Q(platform::DocumentsFolder()), filter);
+    dialog.setObjectName(QStringLiteral("校历文件"));
+    dialog.setAcceptMode(mode);
+    dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
+                                                       : QFileDialog::AnyFile);
+    if (!suggested.isEmpty()) dialog.selectFile(suggested);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    return dialog.selectedFiles().constFirst();
 }
 
 }  // namespace
@@ -335,15 +360,96 @@ void CalendarWindow::tellRefusal(const QString& notDone, const store::CalendarWr
 }
 
 void CalendarWindow::importICalendar() {
-    // Reads the holidays of a calendar file into the table (to come).
+    const QString path =
+        ChooseFile(this, QStringLiteral("导入日历"),
+                   QStringLiteral("iCalendar 日历 (*.ics);;所有文件 (*)"), QFileDialog::AcceptOpen);
+    if (path.isEmpty()) return;
+    const std::optional<std::string> bytes = readImportFile(path);
+    if (!bytes) return;
+    const int today = DayNumber(clock_.now());
+    importEntries(path, store::ParseICalendar(*bytes, IsoDateOfDay(today),
+                                              IsoDateOfDay(today + kRepeatDays)));
 }
 
 void CalendarWindow::importCsv() {
-    // Reads entries from a CSV file into the table (to come).
+    const QString path =
+        ChooseFile(this, QStringLiteral("导入CSV"),
+                   QStringLiteral("CSV 表格 (*.csv);;所有文件 (*)"), QFileDialog::AcceptOpen);
+    if (path.isEmpty()) return;
+    const std::optional<std::string> bytes = readImportFile(path);
+    if (!bytes) return;
+    importEntries(path, store::ParseCalendarCsv(*bytes));
+}
+
+std::optional<std::string> CalendarWindow::readImportFile(const QString& path) {
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly)) {
+        const QByteArray bytes = file.readAll();
+        if (file.error() == QFileDevice::NoError) return bytes.toStdString();
+    }
+    platform::widgets::ShowPlainMessage(
+        this, QStringLiteral("导入校历"),
+        QStringLiteral("文件“%1”不能读取，校历没有导入。\n%2")
+            .arg(QDir::toNativeSeparators(path), file.errorString()),
+        QMessageBox::Warning);
+    return std::nullopt;
+}
+
+void CalendarWindow::importEntries(const QString& path, const store::CalendarImport& read) {
+    const QString name = QFileInfo(path).fileName();
+    if (!read.fileProblem.empty()) {
+        platform::widgets::ShowPlainMessage(
+            this, QStringLiteral("导入校历"),
+            QStringLiteral("“%1”没有导入：\n").arg(name) + Q(read.fileProblem),
+            QMessageBox::Warning);
+        return;
+    }
+    // Duplicates are told against the calendar as it is now, not as the window last showed it.
+    const auto existing = table_.entries();
+    if (!existing) {
+        platform::widgets::ShowPlainMessage(this, QStringLiteral("导入校历"),
+                                            QStringLiteral("校历无法读取，没有导入。"),
+                                            QMessageBox::Warning);
+        return;
+    }
+    const store::SplitEntries split = store::SplitDuplicates(*existing, read.entries);
+    CalendarImportDialog dryRun(name, split, read.refused, this);
+    if (dryRun.exec() != QDialog::Accepted || split.fresh.empty()) return;
+    const store::CalendarWrite write = table_.insertAll(split.fresh);
+    if (!write.written) tellRefusal(QStringLiteral("校历没有导入，一条也没有添加。"), write);
+    reload();
 }
 
 void CalendarWindow::exportCsv() {
-    // Writes the entries to a CSV file (to come).
+    const auto entries = table_.entries();
+    if (!entries) {
+        platform::widgets::ShowPlainMessage(this, QStringLiteral("导出CSV"),
+                                            QStringLiteral("校历无法读取，没有导出。"),
+                                            QMessageBox::Warning);
+        return;
+    }
+    const QString path =
+        ChooseFile(this, QStringLiteral("导出CSV"), QStringLiteral("CSV 表格 (*.csv)"),
+                   QFileDialog::AcceptSave, QStringLiteral("校历.csv"));
+    if (path.isEmpty()) return;
+    // Written beside and put in place at the end: a failure leaves an older file as it was.
+    QSaveFile file(path);
+    const std::string text = store::CalendarCsv(*entries);
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write(text.data(), static_cast<qint64>(text.size())) !=
+            static_cast<qint64>(text.size()) ||
+        !file.commit()) {
+        platform::widgets::ShowPlainMessage(
+            this, QStringLiteral("导出CSV"),
+            QStringLiteral("文件“%1”不能写入，校历没有导出。\n%2")
+                .arg(QDir::toNativeSeparators(path), file.errorString()),
+            QMessageBox::Warning);
+        return;
+    }
+    platform::widgets::ShowPlainMessage(this, QStringLiteral("导出CSV"),
+                                        QStringLiteral("已导出 %1 条到“%2”。")
+                                            .arg(entries->size())
+                                            .arg(QDir::toNativeSeparators(path)));
 }
 
 }  // namespace chimeplan

@@ -9,6 +9,7 @@
 // no change.
 
 #include "platform/clock.h"
+#include "store/calendar_import.h"
 #include "store/calendar_table.h"
 #include "store/schedule_db.h"
 
@@ -16,6 +17,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -62,6 +64,10 @@ private:
     // Tells a write that did not happen; `notDone` says what was not done.
     void tellRefusal(const QString& notDone, const store::CalendarWrite& write);
     std::vector<std::string> seasons() const;
+    // The bytes of a file to import; none (and the operator told why) when it cannot be read.
+    std::optional<std::string> readImportFile(const QString& path);
+    // Shows what the import would add and adds it when the operator agrees.
+    void importEntries(const QString& path, const store::CalendarImport& read);
 
     const platform::Clock& clock_;
     std::string databasePath_;

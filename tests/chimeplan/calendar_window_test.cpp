@@ -436,4 +436,160 @@ TEST_F(CalendarWindowTest, PreviewsTheDaysAhead) {
     EXPECT_FALSE(marked(4));
 }
 
+// A file of the test's in the run directory; its path.
+std::string WriteImportFile(const testing_support::TempRunDirectory& run, const std::string& name,
+                            const std::string& bytes) {
+    run.writeFile(name, bytes);
+    return (run.path() / name).string();
+}
+
+// The rows of one of the import dialog's tables, cells joined by "|".
+std::vector<std::string> TableRows(QWidget& w, const char* name) {
+    std::vector<std::string> rows;
+    auto* table = w.findChild<QTableWidget*>(QString::fromUtf8(name));
+    if (!table) return rows;
+    for (int r = 0; r < table->rowCount(); ++r) {
+        std::string row;
+        for (int c = 0; c < table->columnCount(); ++c)
+            row += (c ? "|" : "") + table->item(r, c)->text().toStdString();
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+constexpr const char* kHolidays =
+    "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//school//holidays//ZH\r\n"
+    "BEGIN:VEVENT\r\nUID:1\r\nDTSTART;VALUE=DATE:20261001\r\nDTEND;VALUE=DATE:20261008\r\n"
+    "SUMMARY:国庆节\r\nEND:VEVENT\r\n"
+    "BEGIN:VEVENT\r\nUID:2\r\nDTSTART;VALUE=DATE:20260925\r\nSUMMARY:中秋节\r\nEND:VEVENT\r\n"
+    "BEGIN:VEVENT\r\nUID:3\r\nDTSTART:20261009T140000\r\nDTEND:20261009T150000\r\n"
+    "SUMMARY:家长会\r\nEND:VEVENT\r\n"
+    "END:VCALENDAR\r\n";
+
+TEST_F(CalendarWindowTest, ImportsTheHolidaysOfAnICalendarFileAfterShowingThem) {
+    const std::string path = WriteImportFile(run, "假期.ics", kHolidays);
+    addEntry("2026-09-25", "", "停铃", "", "", "中秋节");
+    auto w = open();
+
+    // The dry run: two holidays, one of them already in the calendar, the meeting refused.
+    modals.chooseFile(path);
+    modals.onNamed(QStringLiteral("CalendarImportDialog"), [](QWidget* d) {
+        EXPECT_EQ(TableRows(*d, "表格_将添加"),
+                  std::vector<std::string>{"2026-10-01|2026-10-07|停铃|||国庆节"});
+        EXPECT_EQ(TableRows(*d, "表格_重复"),
+                  std::vector<std::string>{"2026-09-25||停铃|||中秋节"});
+        const auto refused = TableRows(*d, "表格_不能导入");
+        ASSERT_EQ(refused.size(), 1u);
+        EXPECT_NE(refused[0].find("家长会"), std::string::npos) << refused[0];
+        EXPECT_NE(refused[0].find("不是全天事件"), std::string::npos) << refused[0];
+        testing_support::ExpectTextsShowInFull(d);
+        find<QPushButton>(*d, "按钮_确定导入")->click();
+    });
+    find<QPushButton>(*w, "按钮_导入日历")->click();
+    ASSERT_TRUE(modals.waitUntilAnswered());
+    EXPECT_EQ(stored(), (std::vector<std::string>{"2026-09-25||停铃|||中秋节",
+                                                  "2026-10-01|2026-10-07|停铃|||国庆节"}));
+    EXPECT_EQ(shown(*w), stored());
+
+    // The same file again: nothing left to add, and only 关闭 is offered.
+    modals.chooseFile(path);
+    modals.onNamed(QStringLiteral("CalendarImportDialog"), [](QWidget* d) {
+        EXPECT_TRUE(TableRows(*d, "表格_将添加").empty());
+        EXPECT_EQ(TableRows(*d, "表格_重复").size(), 2u);
+        EXPECT_EQ(d->findChild<QPushButton*>(QStringLiteral("按钮_确定导入")), nullptr);
+        find<QPushButton>(*d, "按钮_取消导入")->click();
+    });
+    find<QPushButton>(*w, "按钮_导入日历")->click();
+    ASSERT_TRUE(modals.waitUntilAnswered());
+    EXPECT_EQ(stored().size(), 2u);
+}
+
+TEST_F(CalendarWindowTest, ACsvImportSavesNothingUntilTheOperatorAgrees) {
+    const std::string path =
+        WriteImportFile(run, "校历.csv",
+                        "\xEF\xBB\xBF开始日期,结束日期,安排,星期,时令,说明\r\n"
+                        "2026/10/10,,按星期,星期五,,调休\r\n"
+                        "2026-10-32,,停铃,,,写错的日期\r\n"
+                        "2026-11-02,2026-11-06,按时令,,夏考1,\"期中考试, 全年级\"\r\n"
+                        "2026-11-09,,按时令,,,没有时令\r\n");
+    auto w = open();
+    const auto plan = [&](bool agree) {
+        modals.chooseFile(path);
+        modals.onNamed(QStringLiteral("CalendarImportDialog"), [agree](QWidget* d) {
+            EXPECT_EQ(TableRows(*d, "表格_将添加"),
+                      (std::vector<std::string>{"2026-10-10||按星期|星期五||调休",
+                                                "2026-11-02|2026-11-06|按时令||夏考1|期中考试, "
+                                                "全年级"}));
+            const auto refused = TableRows(*d, "表格_不能导入");
+            ASSERT_EQ(refused.size(), 2u);
+            EXPECT_EQ(refused[0].substr(0, 2), "3|");  // the file's line, the header being 1
+            EXPECT_NE(refused[0].find("日期不对"), std::string::npos) << refused[0];
+            EXPECT_EQ(refused[1].substr(0, 2), "5|");
+            EXPECT_NE(refused[1].find("没有写时令"), std::string::npos) << refused[1];
+            find<QPushButton>(*d, agree ? "按钮_确定导入" : "按钮_取消导入")->click();
+        });
+        find<QPushButton>(*w, "按钮_导入CSV")->click();
+        ASSERT_TRUE(modals.waitUntilAnswered());
+    };
+    plan(false);
+    EXPECT_TRUE(stored().empty());
+    plan(true);
+    EXPECT_EQ(stored(), (std::vector<std::string>{"2026-10-10||按星期|星期五||调休",
+                                                  "2026-11-02|2026-11-06|按时令||夏考1|期中考试, "
+                                                  "全年级"}));
+}
+
+TEST_F(CalendarWindowTest, AFileThatCannotBeReadAsACalendarIsRefusedWhole) {
+    struct Case {
+        const char* button;
+        const char* file;
+        std::string bytes;
+        const char* told;
+    } cases[] = {
+        {"按钮_导入CSV", "gbk.csv",
+         platform::Utf8ToGbk(
+             "开始日期,结束日期,安排,星期,时令,说明\r\n2026-10-01,,停铃,,,国庆节\r\n")
+             .value(),
+         "UTF-8"},
+        {"按钮_导入CSV", "header.csv", "日期,安排\n2026-10-01,停铃\n", "开始日期,结束日期,安排"},
+        {"按钮_导入日历", "not.ics", "这不是日历\n", "没有导入"},
+    };
+    auto w = open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        modals.chooseFile(WriteImportFile(run, c.file, c.bytes));
+        modals.press();
+        find<QPushButton>(*w, c.button)->click();
+        ASSERT_TRUE(modals.waitUntilAnswered());
+        EXPECT_TRUE(modals.messages().back().contains(QString::fromUtf8(c.told)))
+            << modals.messages().back().toStdString();
+        EXPECT_TRUE(stored().empty());
+    }
+}
+
+TEST_F(CalendarWindowTest, ExportsTheCalendarAsCsvThatImportsBack) {
+    addEntry("2026-10-01", "2026-10-07", "停铃", "", "", "国庆节");
+    addEntry("2026-10-10", "", "按星期", "星期五", "", "调休, 上午");
+    auto w = open();
+    const std::string path = (run.path() / "导出.csv").string();
+    modals.chooseFile(path);
+    modals.press();
+    find<QPushButton>(*w, "按钮_导出CSV")->click();
+    ASSERT_TRUE(modals.waitUntilAnswered());
+    EXPECT_TRUE(modals.messages().back().contains(QStringLiteral("已导出 2 条")))
+        << modals.messages().back().toStdString();
+    const std::string text = run.readFile("导出.csv");
+    EXPECT_EQ(text.substr(0, text.find('\n')), "开始日期,结束日期,安排,星期,时令,说明");
+
+    // Into an empty calendar, the file gives the same entries back.
+    const std::vector<std::string> before = stored();
+    ASSERT_TRUE(sql.execute("DELETE FROM 校历"));
+    modals.chooseFile(path);
+    modals.onNamed(QStringLiteral("CalendarImportDialog"),
+                   [](QWidget* d) { find<QPushButton>(*d, "按钮_确定导入")->click(); });
+    find<QPushButton>(*w, "按钮_导入CSV")->click();
+    ASSERT_TRUE(modals.waitUntilAnswered());
+    EXPECT_EQ(stored(), before);
+}
+
 }  // namespace
