@@ -5,6 +5,7 @@
 
 #include "store/schedule_db.h"
 #include "store/sql_statement.h"
+#include "tests/support/calendar_rows.h"
 #include "tests/support/temp_run_directory.h"
 
 #include <gtest/gtest.h>
@@ -33,10 +34,8 @@ protected:
 
     void addEntry(const std::string& start, const std::string& end, const std::string& plan,
                   const std::string& weekday, const std::string& season, const std::string& note) {
-        ASSERT_TRUE(sql.execute(
-            "INSERT INTO 校历 (开始日期,结束日期,安排,星期,时令,说明) VALUES (?,?,?,?,?,?)",
-            {start, end, plan, weekday, season, note}))
-            << sql.lastError();
+        ASSERT_TRUE(
+            testing_support::InsertCalendarRow(sql, {start, end, plan, weekday, season, note}));
     }
 
     // The preview of the seven days from Monday 2026-09-28 on.

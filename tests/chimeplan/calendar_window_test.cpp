@@ -9,6 +9,7 @@
 #include "store/connection_texts.h"
 #include "store/sql_statement.h"
 #include "tests/plugins/outsider.h"
+#include "tests/support/calendar_rows.h"
 #include "tests/support/modal.h"
 #include "tests/support/temp_run_directory.h"
 #include "tests/support/window_checks.h"
@@ -34,6 +35,20 @@ namespace {
 
 using chimeplan::CalendarWindow;
 
+// The rows of a table of the window or a dialog, cells joined by "|"; none when it is missing.
+std::vector<std::string> TableRows(QWidget& w, const char* name) {
+    std::vector<std::string> rows;
+    auto* table = w.findChild<QTableWidget*>(QString::fromUtf8(name));
+    if (!table) return rows;
+    for (int r = 0; r < table->rowCount(); ++r) {
+        std::string row;
+        for (int c = 0; c < table->columnCount(); ++c)
+            row += (c ? "|" : "") + table->item(r, c)->text().toStdString();
+        rows.push_back(row);
+    }
+    return rows;
+}
+
 class CalendarWindowTest : public ::testing::Test {
 protected:
     CalendarWindowTest() {
@@ -51,10 +66,8 @@ protected:
 
     void addEntry(const std::string& start, const std::string& end, const std::string& plan,
                   const std::string& weekday, const std::string& season, const std::string& note) {
-        ASSERT_TRUE(sql.execute(
-            "INSERT INTO 校历 (开始日期,结束日期,安排,星期,时令,说明) VALUES (?,?,?,?,?,?)",
-            {start, end, plan, weekday, season, note}))
-            << sql.lastError();
+        ASSERT_TRUE(
+            testing_support::InsertCalendarRow(sql, {start, end, plan, weekday, season, note}));
     }
 
     std::unique_ptr<CalendarWindow> open() {
@@ -84,17 +97,7 @@ protected:
     }
 
     // The rows of 表格_校历 in the same form as stored().
-    static std::vector<std::string> shown(QWidget& w) {
-        auto* table = find<QTableWidget>(w, "表格_校历");
-        std::vector<std::string> rows;
-        for (int r = 0; r < table->rowCount(); ++r) {
-            std::string row;
-            for (int c = 0; c < table->columnCount(); ++c)
-                row += (c ? "|" : "") + table->item(r, c)->text().toStdString();
-            rows.push_back(row);
-        }
-        return rows;
-    }
+    static std::vector<std::string> shown(QWidget& w) { return TableRows(w, "表格_校历"); }
 
     static void selectRow(QWidget& w, int row) {
         find<QTableWidget>(w, "表格_校历")->selectRow(row);
@@ -441,20 +444,6 @@ std::string WriteImportFile(const testing_support::TempRunDirectory& run, const 
                             const std::string& bytes) {
     run.writeFile(name, bytes);
     return (run.path() / name).string();
-}
-
-// The rows of one of the import dialog's tables, cells joined by "|".
-std::vector<std::string> TableRows(QWidget& w, const char* name) {
-    std::vector<std::string> rows;
-    auto* table = w.findChild<QTableWidget*>(QString::fromUtf8(name));
-    if (!table) return rows;
-    for (int r = 0; r < table->rowCount(); ++r) {
-        std::string row;
-        for (int c = 0; c < table->columnCount(); ++c)
-            row += (c ? "|" : "") + table->item(r, c)->text().toStdString();
-        rows.push_back(row);
-    }
-    return rows;
 }
 
 constexpr const char* kHolidays =

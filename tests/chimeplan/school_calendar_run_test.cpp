@@ -6,6 +6,7 @@
 #include "chimeplan/scheduler/weekday.h"
 #include "platform/gbk.h"
 #include "tests/chimeplan/schedule_fixture.h"
+#include "tests/support/calendar_rows.h"
 
 #include <filesystem>
 
@@ -38,10 +39,8 @@ protected:
 
     void addEntry(const std::string& start, const std::string& end, const std::string& plan,
                   const std::string& weekday, const std::string& season, const std::string& note) {
-        ASSERT_TRUE(sql.execute(
-            "INSERT INTO 校历 (开始日期,结束日期,安排,星期,时令,说明) VALUES (?,?,?,?,?,?)",
-            {start, end, plan, weekday, season, note}))
-            << sql.lastError();
+        ASSERT_TRUE(
+            testing_support::InsertCalendarRow(sql, {start, end, plan, weekday, season, note}));
     }
 
     // A scheduler started at the clock's now as the program starts, recording what it plays.
