@@ -1,3 +1,4 @@
+#include "platform/audio/audio_length_cache.h"
 #include "platform/audio/mp3_player.h"
 #include "tests/platform/audio/audio_files.h"
 
@@ -48,6 +49,31 @@ TEST(AudioLength, UnreadableFilesMeasureZero) {
         EXPECT_EQ(AudioLengthMs(file.path), 0);
         EXPECT_EQ(AudioLengthSeconds(file.path), 0);
     }
+}
+
+// A file is scanned once while it stays as it is; a file replaced by another is scanned again.
+TEST(AudioLength, CacheScansEachFileOnceUntilItChanges) {
+    testing_support::TempRunDirectory dir;
+    const std::string path = (dir / "piece.mp3").string();
+    platform::audio::AudioLengthCache cache;
+
+    EXPECT_FALSE(cache.lengthOf(path).exists);
+    dir.writeFile("piece.mp3", audio_testing::FileBytes(TonePath("bell")));
+    for (int i = 0; i < 3; ++i) {
+        const auto length = cache.lengthOf(path);
+        EXPECT_TRUE(length.exists);
+        EXPECT_NEAR(length.ms, 3000, 5);
+    }
+    EXPECT_EQ(cache.scans(), 1);
+
+    dir.writeFile("piece.mp3", audio_testing::FileBytes(TonePath("class")));
+    EXPECT_NEAR(cache.lengthOf(path).ms, 4000, 5);
+    EXPECT_EQ(cache.scans(), 2);
+
+    dir.writeFile("piece.mp3", audio_testing::WavBytes());
+    const auto notMp3 = cache.lengthOf(path);
+    EXPECT_TRUE(notMp3.exists);
+    EXPECT_EQ(notMp3.ms, 0);
 }
 
 }  // namespace
