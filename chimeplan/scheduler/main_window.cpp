@@ -76,6 +76,7 @@ MainWindow::MainWindow(Scheduler& scheduler, const platform::Clock& clock, QWidg
     modeLabel_->setText(Q(view.modeText));
     creditLabel_->setText(Q(store::ReadSetting(store::keys::kCredit)));
     renderRunning(view);
+    renderTimetableProblems(view.timetableProblems);
 
     connect(rainyButton_, &QRadioButton::toggled, this,
             [this](bool rainy) { scheduler_.setRainMode(rainy); });
@@ -117,6 +118,11 @@ void MainWindow::createControls() {
     problemsPalette.setColor(QPalette::WindowText, QColor(139, 0, 0));  // dark red
     calendarProblemsLabel_->setPalette(problemsPalette);
     calendarProblemsLabel_->hide();
+    // Between the credit line and those, the problems the timetable check found in today's list.
+    timetableProblemsLabel_ =
+        Label(this, "透明标签_时刻表问题", {}, 96, 72, 448, kLine, PixelFont(15, true));
+    timetableProblemsLabel_->setPalette(problemsPalette);
+    timetableProblemsLabel_->hide();
 
     Label(this, "透明标签2", QStringLiteral("当前时间:"), 188, 207, 91, 24, bold);
     clockLabel_ = Label(this, "透明标签_现行时间", {}, 285, 207, 78, kLine, regular);
@@ -189,6 +195,7 @@ void MainWindow::renderPass(const PassView& view) {
     clockLabel_->setText(Q(view.clockText));
     todayLabel_->setText(Q(view.todayText));
     renderCalendarProblems(view.calendarProblems);
+    renderTimetableProblems(view.timetableProblems);
 }
 
 void MainWindow::renderCalendarProblems(const std::string& problems) {
@@ -198,6 +205,11 @@ void MainWindow::renderCalendarProblems(const std::string& problems) {
         full, Qt::ElideRight, calendarProblemsLabel_->width()));
     calendarProblemsLabel_->setToolTip(full);
     calendarProblemsLabel_->setVisible(!full.isEmpty());
+}
+
+void MainWindow::renderTimetableProblems(int count) {
+    timetableProblemsLabel_->setText(QStringLiteral("今日时刻表有 %1 个问题").arg(count));
+    timetableProblemsLabel_->setVisible(count > 0);
 }
 
 void MainWindow::renderRunning(const StateView& view) {

@@ -45,6 +45,8 @@ private:
     void openCalendar();
     // The calendar's unusable entries, in the free space above today's arrangement.
     void renderCalendarProblems(const std::string& problems);
+    // How many problems the check found in the list that plays; hidden when there are none.
+    void renderTimetableProblems(int count);
     // Shows the running state and runs the timer while the scheduler runs.
     void renderRunning(const StateView& view);
     void renderPass(const PassView& view);
@@ -61,6 +63,7 @@ private:
     QLabel* setWeekdayLabel_ = nullptr;           // 透明标签_当前设置星期
     QLabel* todayLabel_ = nullptr;                // 透明标签_今日安排
     QLabel* calendarProblemsLabel_ = nullptr;     // 透明标签_校历问题
+    QLabel* timetableProblemsLabel_ = nullptr;    // 透明标签_时刻表问题
     QLabel* modeLabel_ = nullptr;                 // 透明标签_运行模式
     QRadioButton* sunnyButton_ = nullptr;         // 单选框_晴天
     QRadioButton* rainyButton_ = nullptr;         // 单选框_雨天

@@ -92,6 +92,32 @@ void Scheduler::showList(const std::string& weekday, const std::string& season) 
 void Scheduler::setList(const std::string& weekday, const std::string& season) {
     if (weekday == list_.weekday && season == list_.season && !list_.query.empty()) return;
     list_ = {weekday, season, store::ListQuery(weekday, season)};
+    checkTimetable();
+}
+
+void Scheduler::checkTimetable() {
+    std::vector<TimetableRow> rows;
+    store::RecordSet records;
+    // A list that cannot be read has nothing to check; the passes report it as unreadable.
+    if (records.bind(&database_) && records.open(list_.query)) {
+        for (; !records.pastLastRow(); records.moveNext()) {
+            TimetableRow row;
+            if (std::int32_t time = 0; records.readInteger(kTime, time)) row.time = time;
+            row.name = records.readText(kName);
+            row.path = records.readText(kPath);
+            row.length = records.readText(kLength);
+            row.count = records.readText(kCount);
+            row.skip = records.readText(kSkip);
+            rows.push_back(std::move(row));
+        }
+        records.close();
+    }
+    checkTimetable(rows);
+}
+
+void Scheduler::checkTimetable(const std::vector<TimetableRow>& rows) {
+    timetableProblems_ = CheckTimetable(
+        rows, [this](const std::string& path) { return audioLengths_.lengthOf(path); });
 }
 
 void Scheduler::settleList(int day) {
@@ -133,6 +159,7 @@ StateView Scheduler::stateView() const {
     view.modeText = rainMode_ ? "模式：雨天模式" : "模式：正常模式";
     view.setWeekday = list_.weekday;
     view.seasonText = "时令：" + list_.season;
+    view.timetableProblems = static_cast<int>(timetableProblems_.size());
     return view;
 }
 

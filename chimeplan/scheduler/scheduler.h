@@ -24,9 +24,16 @@
 // calendar is read afresh by each pass, so an entry saved during the day applies at the next
 // pass. A list the editor shows plays at once, as it is, and holds until the date changes. With
 // the setting [校历] 零点切换=0 the list stays as it is when the date changes.
+//
+// The list that plays is checked (chimeplan/scheduler/timetable_check.h) when it becomes the list
+// that plays (start-up, the editor, midnight) and when the editor has changed it, not by the
+// passes. Each file's length is measured once and kept while the file stays the same, so
+// at start-up every file of the list is opened and read once.
 
 #include "chimeplan/scheduler/dll_binding.h"
 #include "chimeplan/scheduler/event_player.h"
+#include "chimeplan/scheduler/timetable_check.h"
+#include "platform/audio/audio_length_cache.h"
 #include "platform/clock.h"
 #include "store/schedule_db.h"
 #include "store/school_calendar.h"
@@ -58,6 +65,7 @@ struct StateView {
     std::string modeText;    // "模式：正常模式" or "模式：雨天模式"
     std::string setWeekday;  // the weekday of the list that plays
     std::string seasonText;  // "时令：" and the season of the list that plays
+    int timetableProblems = 0;  // how many problems the check found in the list that plays
 };
 
 // What a pass shows in the main window: the state, and what the pass found.
@@ -112,6 +120,13 @@ public:
     // changes; showing the list that plays already changes nothing.
     void showList(const std::string& weekday, const std::string& season);
     const ActiveList& activeList() const { return list_; }
+
+    // Checks the list that plays as the database holds it.
+    void checkTimetable();
+    // Checks the rows the editor shows of the list that plays, after each change it made.
+    void checkTimetable(const std::vector<TimetableRow>& rows);
+    // What the last check found, rows in the list's order.
+    const std::vector<TimetableProblem>& timetableProblems() const { return timetableProblems_; }
 
     StateView stateView() const;
 
@@ -171,6 +186,8 @@ private:
     std::int32_t lastEventTime_ = 0;
     std::int32_t playLength_ = 0;
     std::vector<std::string> rainPieces_;
+    platform::audio::AudioLengthCache audioLengths_;  // the lengths the checks have measured
+    std::vector<TimetableProblem> timetableProblems_;
     std::optional<std::uint32_t> eventStartTick_;  // when the last due row was handled
     std::uint32_t seedCounter_ = 0;                // grows with every rainy-day pick
     std::uint32_t passTick_ = 0;                   // the tick count of the running pass

@@ -203,6 +203,42 @@ TEST_F(MainWindowStart, TimerRunsEvery900MsAndSetsTheClock) {
 
 // Without a readable list the countdown label says so rather than "all done"; once the database
 // is there the window shows the countdown again by itself.
+// At start-up the list that plays is checked once, with every file opened, and the window says
+// how many problems it has; a list without problems says nothing.
+TEST_F(MainWindowStart, CountsTheProblemsOfTodaysListUntilAnotherListPlays) {
+    run.linkPlugin("tickdown");
+    run.writeFile("setup/pz.ini", Gbk("[当前时令]\r\n时令名=夏令\r\n"));
+    const auto db = run.createScheduleDatabase();
+    {
+        store::SqlStatement sql;
+        ASSERT_TRUE(sql.open(db.string()));
+        const std::string insert =
+            "insert into 夏令 (事件名,时刻,文件路径,音乐时长,星期,时令) values (?,?,?,?,?,?)";
+        const std::string bell = testing_support::TonePath("bell");  // 3 seconds
+        ASSERT_TRUE(
+            sql.execute(insert, {std::string("上课"), std::int64_t{80000}, bell, std::string("3秒"),
+                                 std::string("星期三"), std::string("夏令")}));
+        ASSERT_TRUE(
+            sql.execute(insert, {std::string("下课"), std::int64_t{86000}, bell, std::string("3秒"),
+                                 std::string("星期三"), std::string("夏令")}));
+        ASSERT_TRUE(
+            sql.execute(insert, {std::string("放学"), std::int64_t{90000}, bell, std::string("9秒"),
+                                 std::string("星期三"), std::string("夏令")}));
+        ASSERT_TRUE(
+            sql.execute(insert, {std::string("周四"), std::int64_t{80000}, bell, std::string("3秒"),
+                                 std::string("星期四"), std::string("夏令")}));
+    }
+    auto w = open();
+    QLabel* count = label(*w, "透明标签_时刻表问题");
+    EXPECT_EQ(count->text(), QStringLiteral("今日时刻表有 2 个问题"));
+    EXPECT_FALSE(count->isHidden());
+    const QPalette::ColorRole role = count->foregroundRole();
+    EXPECT_EQ(count->palette().color(role), QColor(139, 0, 0));
+
+    scheduler->showList("星期四", "夏令");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return count->isHidden(); }, 5000));
+}
+
 TEST_F(MainWindowStart, TellsThatTheListCannotBeReadUntilItCan) {
     run.linkPlugin("tickdown");
     run.writeFile("setup/pz.ini", Gbk("[当前时令]\r\n时令名=夏令\r\n"));
