@@ -11,6 +11,10 @@ struct GridCell {
     // False for "no cell" (nothing chosen yet).
     bool isCell() const { return row >= 1 && column >= 1; }
     bool operator==(const GridCell&) const = default;
+    // Row by row, for maps keyed by cell.
+    bool operator<(const GridCell& other) const {
+        return row != other.row ? row < other.row : column < other.column;
+    }
 };
 
 }  // namespace store

@@ -21,6 +21,7 @@
 #include "store/write_refusal.h"
 
 #include <QCheckBox>
+#include <QColor>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFrame>
@@ -36,6 +37,10 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <charconv>
+#include <map>
+#include <optional>
+#include <vector>
 
 namespace chimeplan {
 namespace {
@@ -43,6 +48,8 @@ namespace {
 constexpr int kTimeColumn = 2;
 constexpr int kPathColumn = 3;
 constexpr int kLengthColumn = 4;
+constexpr int kCountColumn = 5;
+constexpr int kSkipColumn = 7;
 
 QString Q(const std::string& text) {
     return QString::fromStdString(text);
@@ -57,6 +64,15 @@ QPushButton* Button(QWidget* parent, const char* name, const QString& text, int 
 
 QLabel* Label(QWidget* parent, const char* name, const QString& text, int x, int y, int w, int h) {
     return Place(parent, new QLabel(text), name, x, y, w, h);
+}
+
+// The number a cell holds as a whole; none for an empty cell or one with anything else in it.
+std::optional<std::int32_t> NumberOfCell(const std::string& text) {
+    std::int32_t value = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    if (text.empty() || error != std::errc() || stop != end) return std::nullopt;
+    return value;
 }
 
 void Inform(QWidget* parent, const QString& title, const QString& text) {
@@ -377,6 +393,7 @@ void TimeListWindow::saveAndReport() {
 void TimeListWindow::refreshList() {
     saveAndReport();
     model_->setQuery(scheduler_.activeList().query);
+    markProblems();
     // Back to the cell the operator was on; this is no move of the cursor.
     cursor_->place(model_->indexOf(editor_.Cursor));
 }
@@ -387,7 +404,27 @@ void TimeListWindow::connectList() {
     model_->source().setConnectText(store::GridConnectionText(platform::RunDirectory()));
     takeWeekdayItem(weekdayBox_->currentIndex());
     model_->setQuery(scheduler_.activeList().query);
+    markProblems();
     checkWriteAccess();
+}
+
+void TimeListWindow::markProblems() {
+    // The grid shows the list that plays: its rows are what the scheduler will play.
+    const store::GridDataSource& source = model_->source();
+    std::vector<TimetableRow> rows;
+    for (int row = 1; row <= source.rowCount(); ++row) {
+        rows.push_back({source.text(row, 1), NumberOfCell(source.text(row, kTimeColumn)),
+                        source.text(row, kPathColumn), source.text(row, kLengthColumn),
+                        source.text(row, kCountColumn), source.text(row, kSkipColumn)});
+    }
+    scheduler_.checkTimetable(rows);
+    std::map<store::GridCell, QString> marks;
+    for (const TimetableProblem& problem : scheduler_.timetableProblems()) {
+        QString& reason = marks[{problem.row + 1, static_cast<int>(problem.column) + 1}];
+        if (!reason.isEmpty()) reason += QLatin1Char('\n');
+        reason += Q(problem.reason);
+    }
+    model_->setMarks(std::move(marks), QColor(255, 205, 205));  // a light red
 }
 
 void TimeListWindow::weekdaySelected(int index) {

@@ -59,6 +59,8 @@ private:
     // The steps every change ends with, and the reconnect after a season change.
     void refreshList();
     void connectList();
+    // Checks the list that plays (the one shown) and marks the cells that have a problem.
+    void markProblems();
     std::string takeWeekdayItem(int index);
     void clearWeekdayChecks();
     void weekdaySelected(int index);

@@ -4,6 +4,7 @@ namespace store {
 
 bool GridModel::setQuery(const std::string& sql) {
     beginResetModel();
+    marks_.clear();
     const bool ok = source_.setQuery(sql);
     endResetModel();
     return ok;
@@ -11,6 +12,7 @@ bool GridModel::setQuery(const std::string& sql) {
 
 bool GridModel::refresh() {
     beginResetModel();
+    marks_.clear();
     const bool ok = source_.refresh();
     endResetModel();
     return ok;
@@ -35,9 +37,23 @@ int GridModel::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : source_.columnCount();
 }
 
+void GridModel::setMarks(std::map<GridCell, QString> marks, const QVariant& background) {
+    marks_ = std::move(marks);
+    markBackground_ = background;
+    if (rowCount() > 0 && columnCount() > 0)
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1),
+                         {Qt::BackgroundRole, Qt::ToolTipRole});
+}
+
 QVariant GridModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole)) return {};
+    if (!index.isValid()) return {};
     const GridCell cell = cellOf(index);
+    if (role == Qt::BackgroundRole || role == Qt::ToolTipRole) {
+        const auto mark = marks_.find(cell);
+        if (mark == marks_.end()) return {};
+        return role == Qt::ToolTipRole ? QVariant(mark->second) : markBackground_;
+    }
+    if (role != Qt::DisplayRole && role != Qt::EditRole) return {};
     return QString::fromStdString(source_.text(cell.row, cell.column));
 }
 

@@ -7,6 +7,9 @@
 
 #include <QAbstractTableModel>
 
+#include <map>
+#include <utility>
+
 namespace store {
 
 class GridModel : public QAbstractTableModel {
@@ -29,6 +32,10 @@ public:
     bool refresh();
     bool deleteRow(int row);  // 1-based
 
+    // Cells marked with a reason: they show the background given and the reason as their
+    // tooltip. A new query or a refresh clears them, since its rows may be others.
+    void setMarks(std::map<GridCell, QString> marks, const QVariant& background);
+
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
@@ -38,6 +45,8 @@ public:
 
 private:
     GridDataSource source_;
+    std::map<GridCell, QString> marks_;
+    QVariant markBackground_;
 };
 
 }  // namespace store

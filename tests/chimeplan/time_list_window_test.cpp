@@ -2,6 +2,7 @@
 // the copy to weekdays; modal boxes and the file dialog answered as an operator would.
 
 #include "chimeplan/timelist/time_list_window.h"
+#include "chimeplan/scheduler/main_window.h"
 #include "chimeplan/scheduler/weekday.h"
 #include "chimeplan/timelist/time_spin_box.h"
 #include "platform/audio/mp3_player.h"
@@ -254,6 +255,50 @@ TEST_F(Editor, TypedCellIsSavedByTheNextCursorMoveAndTheRowMovesToItsTime) {
     EXPECT_EQ(rows[1].name, "早读");
     EXPECT_EQ(rows[1].time, 100000);
     EXPECT_EQ(cell(*w, 2, 1), "早读");
+}
+
+// The editor marks the cells that would fail with the reason as their tooltip, and the main
+// window counts the problems; both follow as the operator mends the list.
+TEST_F(Editor, MarksProblemCellsAndTheMainWindowCountsThem) {
+    run.linkPlugin("tickdown");  // the main window's passes count down
+    add("上课", 80000, "星期三", "夏令", TonePath("bell"));  // 3 seconds, played for 3
+    add("下课", 80000, "星期三", "夏令", (run / "gone.mp3").string());
+    auto w = open();
+    const auto tip = [&](int row, int column) {
+        return Model(*w)->data(Model(*w)->indexOf({row, column}), Qt::ToolTipRole).toString();
+    };
+    const auto marked = [&](int row, int column) {
+        return Model(*w)->data(Model(*w)->indexOf({row, column}), Qt::BackgroundRole).isValid();
+    };
+    EXPECT_TRUE(marked(2, 2));
+    EXPECT_TRUE(tip(2, 2).contains(QStringLiteral("与第1行在同一秒 08:00:00")))
+        << tip(2, 2).toStdString();
+    EXPECT_TRUE(marked(2, 3));
+    EXPECT_TRUE(tip(2, 3).contains(QStringLiteral("文件不存在"))) << tip(2, 3).toStdString();
+    for (int column = 1; column <= Model(*w)->columnCount(); ++column) {
+        EXPECT_FALSE(marked(1, column)) << column;
+        EXPECT_TRUE(tip(1, column).isEmpty()) << column;
+    }
+
+    chimeplan::MainWindow main(*scheduler, clock);
+    QLabel* count = main.findChild<QLabel*>(QStringLiteral("透明标签_时刻表问题"));
+    ASSERT_NE(count, nullptr);
+    EXPECT_EQ(count->text(), QStringLiteral("今日时刻表有 2 个问题"));
+    EXPECT_FALSE(count->isHidden());
+
+    type(*w, 2, 2, QStringLiteral("80010"));
+    click(*w, 1, 1);
+    ASSERT_EQ(cell(*w, 2, 1), "下课");
+    EXPECT_FALSE(marked(2, 2));
+    EXPECT_TRUE(tip(2, 3).contains(QStringLiteral("文件不存在")));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return count->text() == QStringLiteral("今日时刻表有 1 个问题"); }, 5000))
+        << count->text().toStdString();
+
+    type(*w, 2, 3, QString::fromStdString(TonePath("class")));
+    click(*w, 2, 1);
+    EXPECT_FALSE(marked(2, 3));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return count->isHidden(); }, 5000));
 }
 
 // A message box that keeps its text and format, then presses OK.
