@@ -11,8 +11,8 @@
 namespace platform {
 
 struct ClockStep {
-    LocalDateTime at;           // the wall time after the step, when it was noticed
-    std::int64_t shiftMs = 0;   // how far the wall clock moved: positive forward, negative back
+    LocalDateTime at;          // the wall time after the step, when it was noticed
+    std::int64_t shiftMs = 0;  // how far the wall clock moved: positive forward, negative back
 };
 
 class ClockStepDetector {

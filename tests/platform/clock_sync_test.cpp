@@ -1,9 +1,9 @@
 // What the kernel's clock state says, from the values a read of it returns, and the steps of the
 // wall clock against the tick count, with a clock the test sets.
 
+#include "platform/clock_sync.h"
 #include "platform/clock.h"
 #include "platform/clock_step.h"
-#include "platform/clock_sync.h"
 
 #include <gtest/gtest.h>
 
@@ -72,8 +72,8 @@ TEST_P(ClockStepDetection, ReportsOnlyMovesBeyondTwoSeconds) {
     platform::ManualClock clock(2026, 12, 16, 10, 0, 0);
     platform::ClockStepDetector detector;
     EXPECT_FALSE(detector.look(clock.now(), clock.tickCountMs()));  // the first look: a reference
-    clock.advance(milliseconds(c.ticksMs));  // wall and ticks together
-    // Then the wall alone, as setting the clock does.
+    // The wall and the ticks move together, then the wall alone, as setting the clock does.
+    clock.advance(milliseconds(c.ticksMs));
     clock.set(2026, 12, 16, 10, 0, c.wallAfterMs / 1000, c.wallAfterMs % 1000);
     const auto found = detector.look(clock.now(), clock.tickCountMs());
     ASSERT_EQ(found.has_value(), c.step);
@@ -86,15 +86,16 @@ TEST_P(ClockStepDetection, ReportsOnlyMovesBeyondTwoSeconds) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Moves, ClockStepDetection,
-    ::testing::Values(StepCase{"steady", 900, 900, false, 0},
-                      StepCase{"forward_5s", 5900, 900, true, 5000},
-                      StepCase{"back_3s", 57000, 60000, true, -3000},
-                      StepCase{"drift_forward_under_2s", 2800, 900, false, 0},
-                      StepCase{"drift_back_exactly_2s", 7000, 9000, false, 0},
-                      StepCase{"forward_just_over_2s", 2901, 900, true, 2001}),
-    [](const ::testing::TestParamInfo<StepCase>& info) { return std::string(info.param.what); });
+INSTANTIATE_TEST_SUITE_P(Moves, ClockStepDetection,
+                         ::testing::Values(StepCase{"steady", 900, 900, false, 0},
+                                           StepCase{"forward_5s", 5900, 900, true, 5000},
+                                           StepCase{"back_3s", 57000, 60000, true, -3000},
+                                           StepCase{"drift_forward_under_2s", 2800, 900, false, 0},
+                                           StepCase{"drift_back_exactly_2s", 7000, 9000, false, 0},
+                                           StepCase{"forward_just_over_2s", 2901, 900, true, 2001}),
+                         [](const ::testing::TestParamInfo<StepCase>& info) {
+                             return std::string(info.param.what);
+                         });
 
 // Drift that adds up slowly over many looks is never a step; the steps of a run are all kept.
 TEST(ClockStepDetection, KeepsEveryStepAndIgnoresSlowDrift) {
