@@ -17,6 +17,8 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <utility>
+
 namespace chimeplan {
 namespace {
 
@@ -26,6 +28,10 @@ namespace {
 // so nothing touches the window's edge.
 constexpr QSize kClientSize(637, 324);
 constexpr QPoint kDesignPlace(50, 50);
+// The clock's sync mark: a small tick in the gap between the clock and the season when the clock
+// is synchronised; the warning needs more room and goes above the framed panel, at its right end.
+constexpr QRect kSyncedMarkPlace(364, 207, 11, 24);
+constexpr QRect kUnsyncedWarningPlace(472, 174, 112, 24);
 
 QString Q(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -59,12 +65,14 @@ QLabel* Label(QWidget* parent, const char* name, const QString& text, int x, int
 
 }  // namespace
 
-MainWindow::MainWindow(Scheduler& scheduler, const platform::Clock& clock, QWidget* parent)
+MainWindow::MainWindow(Scheduler& scheduler, const platform::Clock& clock,
+                       ClockWatch::SyncReader syncReader, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
                           Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       scheduler_(scheduler),
-      clock_(clock) {
+      clock_(clock),
+      clockWatch_(std::move(syncReader)) {
     createControls();
 
     // What the scheduler holds since its start-up; the labels the passes fill stay empty until
@@ -126,6 +134,9 @@ void MainWindow::createControls() {
 
     Label(this, "透明标签2", QStringLiteral("当前时间:"), 188, 207, 91, 24, bold);
     clockLabel_ = Label(this, "透明标签_现行时间", {}, 285, 207, 78, kLine, regular);
+    clockSyncLabel_ = Label(this, "透明标签_时钟同步", {}, kSyncedMarkPlace.x(), kSyncedMarkPlace.y(),
+                            kSyncedMarkPlace.width(), kSyncedMarkPlace.height(), PixelFont(12));
+    clockSyncLabel_->hide();  // until the first pass has read the clock's state
     seasonLabel_ =
         Label(this, "透明标签_当前时令", QStringLiteral("时令："), 375, 207, 208, kLine, bold);
     Label(this, "透明标签4", QStringLiteral("系统星期:"), 188, 234, 91, 24, bold);
@@ -177,7 +188,28 @@ void MainWindow::createControls() {
 }
 
 void MainWindow::timerFired() {
-    renderPass(scheduler_.pass(clock_.now()));
+    const platform::LocalDateTime now = clock_.now();
+    renderPass(scheduler_.pass(now));
+    renderClockMark(clockWatch_.look(now, clock_.tickCountMs()));
+}
+
+void MainWindow::renderClockMark(const ClockMarkView& view) {
+    clockSyncLabel_->setText(Q(view.text));
+    clockSyncLabel_->setToolTip(Q(view.toolTip));
+    QPalette palette = clockSyncLabel_->palette();
+    if (view.synchronised) {
+        clockSyncLabel_->setGeometry(kSyncedMarkPlace);
+        clockSyncLabel_->setFont(PixelFont(12));
+        clockSyncLabel_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        palette.setColor(QPalette::WindowText, QColor(0, 110, 0));  // a quiet green
+    } else {
+        clockSyncLabel_->setGeometry(kUnsyncedWarningPlace);
+        clockSyncLabel_->setFont(PixelFont(16, true));
+        clockSyncLabel_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        palette.setColor(QPalette::WindowText, QColor(139, 0, 0));  // dark red
+    }
+    clockSyncLabel_->setPalette(palette);
+    clockSyncLabel_->show();
 }
 
 void MainWindow::renderPass(const PassView& view) {

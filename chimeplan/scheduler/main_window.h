@@ -3,6 +3,7 @@
 // the next event and its countdown, the three command buttons, and the 900 ms timer whose pass
 // plays the schedule.
 
+#include "chimeplan/scheduler/clock_watch.h"
 #include "chimeplan/scheduler/scheduler.h"
 #include "platform/clock.h"
 
@@ -29,12 +30,18 @@ class MainWindow : public QWidget {
 public:
     static constexpr int kTimerPeriodMs = 900;
 
-    // The timer's passes take their time from `clock`.
-    MainWindow(Scheduler& scheduler, const platform::Clock& clock, QWidget* parent = nullptr);
+    // The timer's passes take their time from `clock`; `syncReader` tells whether the kernel
+    // keeps the clock synchronised.
+    MainWindow(Scheduler& scheduler, const platform::Clock& clock,
+               ClockWatch::SyncReader syncReader = platform::ReadClockSync,
+               QWidget* parent = nullptr);
     ~MainWindow() override;
 
     // What 配置 does: open the editor (the program sets it; the window does not know the editor).
     void setConfigureAction(std::function<void()> action) { configure_ = std::move(action); }
+
+    // The clock's sync state and the steps of the wall clock during the run.
+    const ClockWatch& clockWatch() const { return clockWatch_; }
 
 private:
     void createControls();
@@ -50,13 +57,16 @@ private:
     // Shows the running state and runs the timer while the scheduler runs.
     void renderRunning(const StateView& view);
     void renderPass(const PassView& view);
+    void renderClockMark(const ClockMarkView& view);
 
     Scheduler& scheduler_;
     const platform::Clock& clock_;
     std::function<void()> configure_;
+    ClockWatch clockWatch_;
 
     QLabel* creditLabel_ = nullptr;               // 透明标签_版权
     QLabel* clockLabel_ = nullptr;                // 透明标签_现行时间
+    QLabel* clockSyncLabel_ = nullptr;            // 透明标签_时钟同步
     QLabel* seasonLabel_ = nullptr;               // 透明标签_当前时令
     QLabel* systemWeekdayLabel_ = nullptr;        // 透明标签_系统星期
     QLabel* runningLabel_ = nullptr;              // 透明标签_运行状态

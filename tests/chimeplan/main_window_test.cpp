@@ -36,11 +36,13 @@ std::string Gbk(const std::string& utf8) {
 class MainWindowStart : public ::testing::Test {
 protected:
     // The program's start-up: the scheduler started at the clock's now, the window over it.
-    std::unique_ptr<MainWindow> open() {
+    // `syncReader`: what the window learns of the kernel's clock state.
+    std::unique_ptr<MainWindow> open(
+        chimeplan::ClockWatch::SyncReader syncReader = platform::ReadClockSync) {
         binding.fill();
         scheduler = std::make_unique<chimeplan::Scheduler>(binding, std::move(recordingPlayer_),
                                                            clock, clock.now());
-        return std::make_unique<MainWindow>(*scheduler, clock);
+        return std::make_unique<MainWindow>(*scheduler, clock, std::move(syncReader));
     }
 
     template <typename Control = QWidget>
@@ -550,6 +552,107 @@ TEST_F(MainWindowStart, TemporaryPlayWithoutThePlayerOnlyPauses) {
     button(*w, "超级按钮3")->click();
     EXPECT_EQ(text(*w, "超级按钮2"), QStringLiteral("继续"));
     EXPECT_TRUE(player.calls.empty());
+}
+
+// The mark beside the clock: a quiet tick with the estimated error as tooltip when the kernel
+// keeps the clock synchronised, a warning in dark red that shows in full when it does not.
+struct ClockMarkCase {
+    const char* what;
+    platform::ClockSyncState state;
+    const char* text;
+    const char* toolTipStart;
+    QRgb colour;
+};
+
+class ClockMark : public MainWindowStart, public ::testing::WithParamInterface<ClockMarkCase> {};
+
+TEST_P(ClockMark, ShowsTheClocksSyncState) {
+    const ClockMarkCase& c = GetParam();
+    run.linkPlugin("tickdown");
+    auto w = open([&] { return c.state; });
+    w->show();
+    QLabel* mark = label(*w, "透明标签_时钟同步");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return mark->isVisible(); }, 5000));
+    EXPECT_EQ(mark->text(), QString::fromUtf8(c.text));
+    EXPECT_TRUE(mark->toolTip().startsWith(QString::fromUtf8(c.toolTipStart)))
+        << mark->toolTip().toStdString();
+    EXPECT_EQ(mark->palette().color(QPalette::WindowText).rgb(), c.colour);
+    // Clear of the clock, the season beside it and the buttons.
+    for (const char* other : {"透明标签_现行时间", "透明标签_当前时令", "按钮_校历", "超级按钮3"})
+        EXPECT_FALSE(mark->geometry().intersects(control(*w, other)->geometry())) << other;
+    testing_support::ExpectControlsInsideWindow(w.get());
+    // The text in full, where the label draws it.
+    const QRect room = mark->contentsRect();
+    const QRect needed = mark->fontMetrics().boundingRect(
+        room, static_cast<int>(mark->alignment()), mark->text());
+    EXPECT_TRUE(room.contains(needed)) << "needs " << needed.width() << "x" << needed.height()
+                                       << ", has " << room.width() << "x" << room.height();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    States, ClockMark,
+    ::testing::Values(ClockMarkCase{"synchronised", {true, 12000, 150000}, "✓",
+                                    "时钟已同步（误差约 12 毫秒）", qRgb(0, 110, 0)},
+                      ClockMarkCase{"unsynchronised", {false, 0, 16000000}, "时钟未同步",
+                                    "时钟未同步", qRgb(139, 0, 0)}),
+    [](const ::testing::TestParamInfo<ClockMarkCase>& info) {
+        return std::string(info.param.what);
+    });
+
+// A step of the wall clock stays in the mark's tooltip for the day.
+TEST_F(MainWindowStart, NamesTheClocksStepsInTheMarksTooltip) {
+    run.linkPlugin("tickdown");
+    auto w = open([] { return platform::ClockSyncState{true, 3000, 50000}; });
+    QLabel* mark = label(*w, "透明标签_时钟同步");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !mark->toolTip().isEmpty(); }, 5000));
+    EXPECT_EQ(mark->toolTip(), QStringLiteral("时钟已同步（误差约 3 毫秒）"));
+    clock.set(2026, 12, 16, 8, 0, 3);  // set 5 s forward
+    ASSERT_TRUE(QTest::qWaitFor([&] { return mark->toolTip().contains(QChar('\n')); }, 5000));
+    EXPECT_EQ(mark->toolTip(),
+              QStringLiteral("时钟已同步（误差约 3 毫秒）\n08:00:03 时钟向前跳了 5 秒"));
+    ASSERT_EQ(w->clockWatch().steps().size(), 1u);
+    EXPECT_EQ(w->clockWatch().steps()[0].shiftMs, 5000);
+    clock.set(2026, 12, 16, 7, 59, 0);  // and back
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->clockWatch().steps().size() == 2; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return mark->toolTip().endsWith(QStringLiteral("07:59:00 时钟向后跳了 63 秒")); },
+        5000));
+}
+
+// The kernel is asked every few seconds of the run, not on every pass.
+TEST(ClockWatch, ReadsTheSyncStateEveryFewSeconds) {
+    int reads = 0;
+    chimeplan::ClockWatch watch([&] {
+        ++reads;
+        return platform::ClockSyncState{reads == 1, 400, 1000};
+    });
+    platform::ManualClock clock(2026, 12, 16, 8, 0, 0);
+    EXPECT_EQ(watch.look(clock.now(), clock.tickCountMs()).toolTip,
+              "时钟已同步（误差不到 1 毫秒）");
+    for (int pass = 0; pass < 5; ++pass) {
+        clock.advance(std::chrono::milliseconds(900));
+        EXPECT_TRUE(watch.look(clock.now(), clock.tickCountMs()).synchronised);
+    }
+    EXPECT_EQ(reads, 1);
+    clock.advance(std::chrono::milliseconds(900));  // 5.4 s since the first reading
+    const chimeplan::ClockMarkView view = watch.look(clock.now(), clock.tickCountMs());
+    EXPECT_EQ(reads, 2);
+    EXPECT_FALSE(view.synchronised);
+    EXPECT_EQ(view.text, "时钟未同步");
+}
+
+// Steps of an earlier day leave the tooltip when the date changes.
+TEST(ClockWatch, ShowsOnlyTheStepsOfTheDay) {
+    chimeplan::ClockWatch watch([] { return platform::ClockSyncState{}; });
+    platform::ManualClock clock(2026, 12, 16, 23, 59, 50);
+    watch.look(clock.now(), clock.tickCountMs());
+    clock.set(2026, 12, 16, 23, 59, 40);
+    EXPECT_NE(watch.look(clock.now(), clock.tickCountMs()).toolTip.find("23:59:40 时钟向后跳了 10 秒"),
+              std::string::npos);
+    clock.advance(std::chrono::seconds(30));
+    const chimeplan::ClockMarkView nextDay = watch.look(clock.now(), clock.tickCountMs());
+    EXPECT_EQ(nextDay.toolTip.find("时钟向后跳了"), std::string::npos);
+    EXPECT_EQ(watch.steps().size(), 1u);
 }
 
 TEST(Weekday, NamesTheClocksDaysSundayFirst) {

@@ -1,0 +1,33 @@
+#include "platform/clock_step.h"
+
+#include <chrono>
+#include <cstdlib>
+
+namespace platform {
+namespace {
+
+std::int64_t LocalMilliseconds(const LocalDateTime& t) {
+    using namespace std::chrono;
+    const sys_days date{year{t.year} / t.month / t.day};
+    const auto local = date.time_since_epoch() + hours{t.hour} + minutes{t.minute} +
+                       seconds{t.second} + milliseconds{t.millisecond};
+    return duration_cast<milliseconds>(local).count();
+}
+
+}  // namespace
+
+std::optional<ClockStep> ClockStepDetector::look(const LocalDateTime& wall, std::uint32_t tickMs) {
+    const std::int64_t wallMs = LocalMilliseconds(wall);
+    // Unsigned subtraction: the tick count wraps at 2^32.
+    const std::uint32_t elapsedTicks = tickMs - previousTickMs_;
+    const bool first = !started_;
+    const std::int64_t shift = (wallMs - previousWallMs_) - static_cast<std::int64_t>(elapsedTicks);
+    started_ = true;
+    previousWallMs_ = wallMs;
+    previousTickMs_ = tickMs;
+    if (first || std::llabs(shift) <= kThresholdMs) return std::nullopt;
+    steps_.push_back(ClockStep{wall, shift});
+    return steps_.back();
+}
+
+}  // namespace platform
