@@ -134,8 +134,9 @@ void MainWindow::createControls() {
 
     Label(this, "透明标签2", QStringLiteral("当前时间:"), 188, 207, 91, 24, bold);
     clockLabel_ = Label(this, "透明标签_现行时间", {}, 285, 207, 78, kLine, regular);
-    clockSyncLabel_ = Label(this, "透明标签_时钟同步", {}, kSyncedMarkPlace.x(), kSyncedMarkPlace.y(),
-                            kSyncedMarkPlace.width(), kSyncedMarkPlace.height(), PixelFont(12));
+    clockSyncLabel_ =
+        Label(this, "透明标签_时钟同步", {}, kSyncedMarkPlace.x(), kSyncedMarkPlace.y(),
+              kSyncedMarkPlace.width(), kSyncedMarkPlace.height(), PixelFont(12));
     clockSyncLabel_->hide();  // until the first pass has read the clock's state
     seasonLabel_ =
         Label(this, "透明标签_当前时令", QStringLiteral("时令："), 375, 207, 208, kLine, bold);

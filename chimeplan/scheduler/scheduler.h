@@ -62,9 +62,9 @@ struct StateView {
     std::string runningText;   // "状态：正在运行" or "状态：暂停运行"
     std::string pauseCaption;  // the pause button's: "暂停", or "继续" while paused
     bool rainMode = false;
-    std::string modeText;    // "模式：正常模式" or "模式：雨天模式"
-    std::string setWeekday;  // the weekday of the list that plays
-    std::string seasonText;  // "时令：" and the season of the list that plays
+    std::string modeText;       // "模式：正常模式" or "模式：雨天模式"
+    std::string setWeekday;     // the weekday of the list that plays
+    std::string seasonText;     // "时令：" and the season of the list that plays
     int timetableProblems = 0;  // how many problems the check found in the list that plays
 };
 

@@ -583,21 +583,26 @@ TEST_P(ClockMark, ShowsTheClocksSyncState) {
     testing_support::ExpectControlsInsideWindow(w.get());
     // The text in full, where the label draws it.
     const QRect room = mark->contentsRect();
-    const QRect needed = mark->fontMetrics().boundingRect(
-        room, static_cast<int>(mark->alignment()), mark->text());
+    const QRect needed =
+        mark->fontMetrics().boundingRect(room, static_cast<int>(mark->alignment()), mark->text());
     EXPECT_TRUE(room.contains(needed)) << "needs " << needed.width() << "x" << needed.height()
                                        << ", has " << room.width() << "x" << room.height();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    States, ClockMark,
-    ::testing::Values(ClockMarkCase{"synchronised", {true, 12000, 150000}, "✓",
-                                    "时钟已同步（误差约 12 毫秒）", qRgb(0, 110, 0)},
-                      ClockMarkCase{"unsynchronised", {false, 0, 16000000}, "时钟未同步",
-                                    "时钟未同步", qRgb(139, 0, 0)}),
-    [](const ::testing::TestParamInfo<ClockMarkCase>& info) {
-        return std::string(info.param.what);
-    });
+INSTANTIATE_TEST_SUITE_P(States, ClockMark,
+                         ::testing::Values(ClockMarkCase{"synchronised",
+                                                         {true, 12000, 150000},
+                                                         "✓",
+                                                         "时钟已同步（误差约 12 毫秒）",
+                                                         qRgb(0, 110, 0)},
+                                           ClockMarkCase{"unsynchronised",
+                                                         {false, 0, 16000000},
+                                                         "时钟未同步",
+                                                         "时钟未同步",
+                                                         qRgb(139, 0, 0)}),
+                         [](const ::testing::TestParamInfo<ClockMarkCase>& info) {
+                             return std::string(info.param.what);
+                         });
 
 // A step of the wall clock stays in the mark's tooltip for the day.
 TEST_F(MainWindowStart, NamesTheClocksStepsInTheMarksTooltip) {
@@ -647,8 +652,9 @@ TEST(ClockWatch, ShowsOnlyTheStepsOfTheDay) {
     platform::ManualClock clock(2026, 12, 16, 23, 59, 50);
     watch.look(clock.now(), clock.tickCountMs());
     clock.set(2026, 12, 16, 23, 59, 40);
-    EXPECT_NE(watch.look(clock.now(), clock.tickCountMs()).toolTip.find("23:59:40 时钟向后跳了 10 秒"),
-              std::string::npos);
+    EXPECT_NE(
+        watch.look(clock.now(), clock.tickCountMs()).toolTip.find("23:59:40 时钟向后跳了 10 秒"),
+        std::string::npos);
     clock.advance(std::chrono::seconds(30));
     const chimeplan::ClockMarkView nextDay = watch.look(clock.now(), clock.tickCountMs());
     EXPECT_EQ(nextDay.toolTip.find("时钟向后跳了"), std::string::npos);

@@ -260,7 +260,7 @@ TEST_F(Editor, TypedCellIsSavedByTheNextCursorMoveAndTheRowMovesToItsTime) {
 // The editor marks the cells that would fail with the reason as their tooltip, and the main
 // window counts the problems; both follow as the operator mends the list.
 TEST_F(Editor, MarksProblemCellsAndTheMainWindowCountsThem) {
-    run.linkPlugin("tickdown");  // the main window's passes count down
+    run.linkPlugin("tickdown");                              // the main window's passes count down
     add("上课", 80000, "星期三", "夏令", TonePath("bell"));  // 3 seconds, played for 3
     add("下课", 80000, "星期三", "夏令", (run / "gone.mp3").string());
     auto w = open();
