@@ -117,6 +117,11 @@ void MainWindow::createControls() {
     problemsPalette.setColor(QPalette::WindowText, QColor(139, 0, 0));  // dark red
     calendarProblemsLabel_->setPalette(problemsPalette);
     calendarProblemsLabel_->hide();
+    // A play log that cannot be written: the bells go on, but nothing proves them.
+    logNotKeptLabel_ = Label(this, "透明标签_播放记录", QStringLiteral("播放记录无法保存"), 96,
+                             100, 448, 24, PixelFont(15, true));
+    logNotKeptLabel_->setPalette(problemsPalette);
+    logNotKeptLabel_->hide();
 
     Label(this, "透明标签2", QStringLiteral("当前时间:"), 188, 207, 91, 24, bold);
     clockLabel_ = Label(this, "透明标签_现行时间", {}, 285, 207, 78, kLine, regular);
@@ -189,6 +194,7 @@ void MainWindow::renderPass(const PassView& view) {
     clockLabel_->setText(Q(view.clockText));
     todayLabel_->setText(Q(view.todayText));
     renderCalendarProblems(view.calendarProblems);
+    logNotKeptLabel_->setVisible(!view.logKept);
 }
 
 void MainWindow::renderCalendarProblems(const std::string& problems) {
