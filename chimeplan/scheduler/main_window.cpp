@@ -131,6 +131,11 @@ void MainWindow::createControls() {
         Label(this, "透明标签_时刻表问题", {}, 96, 72, 448, kLine, PixelFont(15, true));
     timetableProblemsLabel_->setPalette(problemsPalette);
     timetableProblemsLabel_->hide();
+    // A play log that cannot be written: the bells go on, but nothing proves them.
+    logNotKeptLabel_ = Label(this, "透明标签_播放记录", QStringLiteral("播放记录无法保存"), 96,
+                             100, 448, 24, PixelFont(15, true));
+    logNotKeptLabel_->setPalette(problemsPalette);
+    logNotKeptLabel_->hide();
 
     Label(this, "透明标签2", QStringLiteral("当前时间:"), 188, 207, 91, 24, bold);
     clockLabel_ = Label(this, "透明标签_现行时间", {}, 285, 207, 78, kLine, regular);
@@ -229,6 +234,7 @@ void MainWindow::renderPass(const PassView& view) {
     todayLabel_->setText(Q(view.todayText));
     renderCalendarProblems(view.calendarProblems);
     renderTimetableProblems(view.timetableProblems);
+    logNotKeptLabel_->setVisible(!view.logKept);
 }
 
 void MainWindow::renderCalendarProblems(const std::string& problems) {

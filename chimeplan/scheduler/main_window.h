@@ -74,6 +74,7 @@ private:
     QLabel* todayLabel_ = nullptr;                // 透明标签_今日安排
     QLabel* calendarProblemsLabel_ = nullptr;     // 透明标签_校历问题
     QLabel* timetableProblemsLabel_ = nullptr;    // 透明标签_时刻表问题
+    QLabel* logNotKeptLabel_ = nullptr;           // 透明标签_播放记录
     QLabel* modeLabel_ = nullptr;                 // 透明标签_运行模式
     QRadioButton* sunnyButton_ = nullptr;         // 单选框_晴天
     QRadioButton* rainyButton_ = nullptr;         // 单选框_雨天

@@ -12,7 +12,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <limits>
 #include <random>
 
@@ -41,6 +43,19 @@ std::int32_t SecondsOfDay(const platform::LocalDateTime& t) {
     return t.hour * 3600 + t.minute * 60 + t.second;
 }
 
+// "YYYY-MM-DD HH:MM:SS.mmm", as the play log keeps times.
+std::string Stamp(const platform::LocalDateTime& t) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d.%03d", t.year, t.month, t.day,
+                  t.hour, t.minute, t.second, t.millisecond);
+    return text;
+}
+
+bool FileExists(const std::string& path) {
+    std::error_code error;
+    return std::filesystem::is_regular_file(path, error);
+}
+
 }  // namespace
 
 Scheduler::Scheduler(DllBinding& binding, std::unique_ptr<EventPlayer> player,
@@ -58,24 +73,91 @@ Scheduler::Scheduler(DllBinding& binding, std::unique_ptr<EventPlayer> player,
     dateSeason_ = store::ReadSetting(store::keys::kActiveSeason);
     settleList(previousDay_);
     startRunning(startedAt);
+    log_ = std::make_unique<store::PlayLog>(
+        platform::RunDirectory() + "/" + store::kPlayLogFile, IsoDateOfDay(previousDay_));
+    settleStartUp(startedAt);
+}
+
+void Scheduler::settleStartUp(const platform::LocalDateTime& startedAt) {
+    const int today = previousDay_;
+    const std::int32_t startSeconds = SecondsOfDay(startedAt);
+    // What the log shows handled today (and yesterday, for a start just after midnight) does not
+    // play again.
+    std::set<store::LoggedEvent> loggedToday;
+    for (const int day : {today - 1, today}) {
+        std::set<store::LoggedEvent> logged = log_->eventsOf(IsoDateOfDay(day));
+        for (const auto& [time, name] : logged)
+            if (IsClockTime(time)) handled_[day].insert(HhmmssToSeconds(time));
+        if (day == today) loggedToday = std::move(logged);
+    }
+    // The first pass that plays looks back to 60 seconds before the start: what fell due then
+    // plays late, once.
+    lastNowSeconds_ = (startSeconds - kMaxLatenessSeconds + kSecondsPerDay) % kSecondsPerDay;
+    lookBackFrom_ = startSeconds;
+
+    if (!events_.open(list_.query)) return;
+    for (; !events_.pastLastRow(); events_.moveNext()) {
+        std::int32_t time = 0;
+        if (!events_.readInteger(kTime, time) || !IsClockTime(time)) continue;
+        if (HhmmssToSeconds(time) > startSeconds - kMaxLatenessSeconds) continue;
+        if (loggedToday.count({time, events_.readText(kName)}) != 0) continue;
+        logNotPlayed(today, time, store::outcome::kNotRunning, {});
+    }
+    events_.close();
+}
+
+void Scheduler::logNotPlayed(int day, std::int32_t time, const char* result,
+                             const std::string& note) {
+    store::PlayLogRow row;
+    row.date = IsoDateOfDay(day);
+    row.plannedTime = time;
+    row.name = events_.readText(kName);
+    row.path = events_.readText(kPath);
+    row.result = result;
+    row.note = note;
+    log_->add(std::move(row));
+}
+
+void Scheduler::endPlayback(const platform::LocalDateTime& at, const std::string& note) {
+    if (!playing_) return;
+    log_->finish(playing_->date, playing_->time, playing_->name, Stamp(at), note);
+    playing_.reset();
 }
 
 void Scheduler::startRunning(const platform::LocalDateTime& now) {
     paused_ = false;
     lastNowSeconds_ = SecondsOfDay(now);
+    lookBackFrom_.reset();
     stalePrevious_ = true;
 }
 
 void Scheduler::pause() {
-    pauseKeepingPlayback();
+    paused_ = true;
     player_->stop();
+    endPlayback(clock_.now(), "暂停");
 }
 
 void Scheduler::pauseKeepingPlayback() {
     paused_ = true;
+    endPlayback(clock_.now(), "暂停，由临时播放接着放");
 }
 
 void Scheduler::resume(const platform::LocalDateTime& now) {
+    // The events of the date whose time passed during the pause do not play: they are logged.
+    const std::int32_t nowSeconds = SecondsOfDay(now);
+    if (paused_ && DayNumber(now) == previousDay_ && nowSeconds > lastNowSeconds_ &&
+        events_.open(list_.query)) {
+        for (; !events_.pastLastRow(); events_.moveNext()) {
+            std::int32_t time = 0;
+            if (!events_.readInteger(kTime, time) || !IsClockTime(time)) continue;
+            const std::int32_t seconds = HhmmssToSeconds(time);
+            if (seconds <= lastNowSeconds_ || seconds > nowSeconds ||
+                handledBefore(previousDay_, seconds))
+                continue;
+            logNotPlayed(previousDay_, time, store::outcome::kPaused, {});
+        }
+        events_.close();
+    }
     startRunning(now);
 }
 
@@ -163,7 +245,8 @@ StateView Scheduler::stateView() const {
     return view;
 }
 
-int Scheduler::dueSpan(std::int32_t nowSeconds) {
+int Scheduler::dueSpan(std::int32_t nowSeconds, int* passedOver) {
+    *passedOver = 0;
     if (stalePrevious_) {
         // The previous time is none (start-up) or from before the pause: nothing is due yet.
         stalePrevious_ = false;
@@ -174,7 +257,14 @@ int Scheduler::dueSpan(std::int32_t nowSeconds) {
     if (ahead == 0) return 0;  // a second pass within the same second
     lastNowSeconds_ = nowSeconds;
     if (ahead > kSecondsPerDay / 2) return 0;  // the clock was set back: follow it, play nothing
-    return std::min(ahead, kMaxLatenessSeconds);
+    int limit = kMaxLatenessSeconds;
+    if (lookBackFrom_) {
+        // The start-up's look-back reaches 60 seconds before the start, not before this pass.
+        limit += ((nowSeconds - *lookBackFrom_) % kSecondsPerDay + kSecondsPerDay) % kSecondsPerDay;
+        lookBackFrom_.reset();
+    }
+    *passedOver = std::max(0, ahead - limit);
+    return std::min(ahead, limit);
 }
 
 bool Scheduler::handledBefore(int day, std::int32_t seconds) const {
@@ -190,7 +280,7 @@ void Scheduler::recordHandled(int today, const std::vector<std::pair<int, std::i
         it = std::abs(it->first - today) > kHandledDaysKept ? handled_.erase(it) : std::next(it);
 }
 
-bool Scheduler::playRainPiece(int times) {
+bool Scheduler::playRainPiece(int times, std::string* played) {
     rainRows_.open(store::kRainListQuery);
     rainPieces_.clear();
     // A row without a file (added in the list, never filled) cannot be played: it is passed over.
@@ -207,10 +297,12 @@ bool Scheduler::playRainPiece(int times) {
     const std::string& piece = rainPieces_[k - 1];
     playLength_ = TruncatedProduct(platform::audio::AudioLengthSeconds(piece), times);
     player_->play(piece, times);
+    *played = piece;
     return true;
 }
 
-void Scheduler::playDueRow(std::int32_t time) {
+void Scheduler::playDueRow(std::int32_t time, int day, const platform::LocalDateTime& at,
+                           int late) {
     const std::string path = events_.readText(kPath);
     const std::string length = events_.readText(kLength);
     std::string count = events_.readText(kCount);
@@ -221,14 +313,38 @@ void Scheduler::playDueRow(std::int32_t time) {
     // Every due row counts as the last event, whether it plays or not.
     lastEventTime_ = time;
     eventStartTick_ = passTick_;
-    if (store::LeadingInteger(skip) != 0) return;
+    if (store::LeadingInteger(skip) != 0) {
+        logNotPlayed(day, time, store::outcome::kSkipped, {});
+        return;
+    }
 
     const int times = store::LeadingInteger(count);
     const int rainTimes = store::LeadingInteger(rain);
+    // What played before is cut by this play.
+    const std::string name = events_.readText(kName);
+    endPlayback(at, "被“" + name + "”打断");
+    store::PlayLogRow row;
+    row.date = IsoDateOfDay(day);
+    row.plannedTime = time;
+    row.name = name;
+    row.path = path;
     // With an empty rainy-day list the event keeps its own music.
-    if (rainMode_ && rainTimes >= 1 && playRainPiece(rainTimes)) return;
-    playLength_ = TruncatedProduct(store::LeadingInteger(length), times);
-    player_->play(path, times);
+    if (rainMode_ && rainTimes >= 1 && playRainPiece(rainTimes, &row.path)) {
+        row.note = "雨天：" + row.path;
+    } else {
+        playLength_ = TruncatedProduct(store::LeadingInteger(length), times);
+        player_->play(path, times);
+    }
+    // Looked at after the play was asked, so that the bell does not wait for the disk.
+    if (FileExists(row.path)) {
+        row.result = store::outcome::kPlayed;
+        row.start = Stamp(at);
+        playing_ = OpenRow{row.date, time, name};
+    } else {
+        row.result = store::outcome::kFileMissing;
+    }
+    if (late >= 2) row.note += (row.note.empty() ? "" : "；") + ("晚" + std::to_string(late) + "秒");
+    log_->add(std::move(row));
 }
 
 PassView Scheduler::pass(const platform::LocalDateTime& clockNow) {
@@ -262,7 +378,18 @@ PassView Scheduler::pass(const platform::LocalDateTime& clockNow) {
                                                                                     : 0);
     // A pass that could not read the list (database locked or gone) leaves the handled seconds
     // where they were: once it reads again, what fell due meanwhile plays, up to 60 seconds late.
-    const int span = listRead ? dueSpan(nowSeconds) : 0;
+    int passedOver = 0;
+    const int span = listRead ? dueSpan(nowSeconds, &passedOver) : 0;
+    // Rows the clock went past in one step, too late to play, get their row all the same.
+    const char* passedOverResult =
+        unreadSinceDue_ ? store::outcome::kNotRunning : store::outcome::kClockStep;
+    const std::string passedOverNote =
+        unreadSinceDue_ ? "事件列表无法读取"
+                        : "时钟向前跳了" + std::to_string(passedOver + span) + "秒";
+    if (!listRead)
+        unreadSinceDue_ = true;
+    else if (span > 0)
+        unreadSinceDue_ = false;
 
     std::int32_t next = 0;
     std::string nextName;
@@ -275,13 +402,20 @@ PassView Scheduler::pass(const platform::LocalDateTime& clockNow) {
         if (!events_.readInteger(kTime, time)) continue;  // no time: never due, never next
         const int late = ((nowSeconds - HhmmssToSeconds(time)) % kSecondsPerDay + kSecondsPerDay) %
                          kSecondsPerDay;
-        if (!silent_ && IsClockTime(time) && late < span) {
+        if (IsClockTime(time) && late < span + passedOver) {
             // A second already handled on its date (the clock was set back over it) plays no
             // more; rows sharing the second of this pass all play, in list order.
             const std::int32_t seconds = HhmmssToSeconds(time);
             const int day = seconds > nowSeconds ? nowDay - 1 : nowDay;
-            if (!handledBefore(day, seconds)) {
-                playDueRow(time);
+            const bool handled = handledBefore(day, seconds);
+            if (!handled && late >= span) {
+                logNotPlayed(day, time, passedOverResult, passedOverNote);
+            } else if (!handled && silent_) {
+                logNotPlayed(day, time, store::outcome::kSilenced, todayText_);
+            } else if (!handled) {
+                const int delay =
+                    ((clockSeconds - seconds) % kSecondsPerDay + kSecondsPerDay) % kSecondsPerDay;
+                playDueRow(time, day, clockNow, delay);
                 dueNow.emplace_back(day, seconds);
             }
         }
@@ -312,7 +446,11 @@ PassView Scheduler::pass(const platform::LocalDateTime& clockNow) {
     const std::int64_t elapsedMs = eventStartTick_
                                        ? static_cast<std::uint32_t>(passTick_ - *eventStartTick_)
                                        : std::numeric_limits<std::int64_t>::max();
-    if (elapsedMs > std::int64_t{playLength_} * 1000) player_->stop();
+    if (elapsedMs > std::int64_t{playLength_} * 1000) {
+        player_->stop();
+        endPlayback(clockNow, {});
+    }
+    view.logKept = log_->isKept();
 
     events_.close();
     rainRows_.close();

@@ -13,9 +13,14 @@
 //
 // Each event plays once: a row is due when its time lies after the previous pass's time and at
 // or before this one's, up to 60 seconds late (also when passes in between could not read the
-// list). After start-up and after a pause nothing that fell due earlier plays. A second handled
-// on a date is kept: a clock set back over it (a time sync stepping backwards) does not play it
-// again that date. A playback is stopped once more than its play length has elapsed since it
+// list). After a pause nothing that fell due earlier plays. At start-up what fell due in the last
+// 60 seconds plays at once, unless the play log shows it handled: a restart costs at most a late
+// bell, never a second one. A second handled on a date is kept: a clock set back over it (a time
+// sync stepping backwards) does not play it again that date.
+//
+// Every event of the list that plays gets one row a date in the play log (store/play_log.h) when
+// it falls due, with what became of it; those that passed while the program was not running get
+// theirs at start-up, those that passed during a pause at the resume. A playback is stopped once more than its play length has elapsed since it
 // started, measured on the clock's monotonic tick count, so midnight does not matter.
 //
 // The list follows the date: at start-up, and whenever the date of the time a pass works with
@@ -35,6 +40,7 @@
 #include "chimeplan/scheduler/timetable_check.h"
 #include "platform/audio/audio_length_cache.h"
 #include "platform/clock.h"
+#include "store/play_log.h"
 #include "store/schedule_db.h"
 #include "store/school_calendar.h"
 
@@ -79,6 +85,8 @@ struct PassView : StateView {
     std::string todayText;
     // The calendar entries that cannot be used, with their reasons; empty when there are none.
     std::string calendarProblems;
+    // False when the play log cannot be written: the main window says so.
+    bool logKept = true;
 };
 
 // The countdown text of a pass that could not read the event list (database missing, locked
@@ -93,8 +101,10 @@ public:
     static constexpr int kHandledDaysKept = 7;
 
     // Start-up: opens the run directory's schedule database, reads the season that plays from the
-    // settings and shows that season's list of startedAt's weekday; running, in normal mode, and
-    // nothing due before startedAt plays. The clock gives the tick count playbacks are timed by.
+    // settings and shows that season's list of startedAt's weekday; running, in normal mode. Opens
+    // the play log beside the database: today's events it does not show, due earlier than 60
+    // seconds before startedAt, get a row 未运行; those due within those 60 seconds play at the
+    // first pass. The clock gives the tick count playbacks are timed by.
     Scheduler(DllBinding& binding, std::unique_ptr<EventPlayer> player,
               const platform::Clock& clock, const platform::LocalDateTime& startedAt);
     Scheduler(const Scheduler&) = delete;
@@ -106,10 +116,13 @@ public:
 
     // Pauses and stops what plays.
     void pause();
+    // The play log the passes write; it writes on a thread of its own.
+    store::PlayLog& playLog() { return *log_; }
     // Pauses and lets a piece that plays play on (the temporary player takes over).
     void pauseKeepingPlayback();
     // Runs again from `now` (also when running): nothing that fell due before it plays, and the
-    // next pass, whose previous time is older, plays nothing.
+    // next pass, whose previous time is older, plays nothing. After a pause the events of the date
+    // that fell due during it are logged 暂停中.
     void resume(const platform::LocalDateTime& now);
     bool isPaused() const { return paused_; }
 
@@ -141,13 +154,22 @@ public:
 
 private:
     // How many seconds before now (exclusive) to now (inclusive) rows are due in this pass.
-    int dueSpan(std::int32_t nowSeconds);
-    void playDueRow(std::int32_t time);
+    // `passedOver` is set to how many seconds before the span the clock went past in one step
+    // (rows there are dropped, too late), 0 when none.
+    int dueSpan(std::int32_t nowSeconds, int* passedOver);
+    // Plays (or skips) the row the event list stands on, due on `day`, `late` seconds late.
+    void playDueRow(std::int32_t time, int day, const platform::LocalDateTime& at, int late);
+    // A row for the event the list stands on that did not play.
+    void logNotPlayed(int day, std::int32_t time, const char* result, const std::string& note);
+    // Writes the end of the playback that has a log row open, if any.
+    void endPlayback(const platform::LocalDateTime& at, const std::string& note);
+    // Seeds the handled seconds from the log and logs what passed before start-up.
+    void settleStartUp(const platform::LocalDateTime& startedAt);
     // Whether the second was handled on that date by an earlier pass.
     bool handledBefore(int day, std::int32_t seconds) const;
     void recordHandled(int today, const std::vector<std::pair<int, std::int32_t>>& due);
     // Plays a piece picked at random from the rainy-day list; false when the list is empty.
-    bool playRainPiece(int times);
+    bool playRainPiece(int times, std::string* piece);
     // Marks the start of running at `now`.
     void startRunning(const platform::LocalDateTime& now);
     void setList(const std::string& weekday, const std::string& season);
@@ -179,6 +201,9 @@ private:
     std::int32_t previousNow_ = 0;     // HHMMSS of the previous pass's time; 0 before the first
     std::int32_t lastNowSeconds_ = 0;  // seconds of the day up to which rows have been handled
     bool stalePrevious_ = true;        // previousNow_ predates the start of running
+    // Seconds of the day the program started at, until the first pass that plays has looked
+    // back from it.
+    std::optional<std::int32_t> lookBackFrom_;
     // The seconds handled so far on each date (days since 1970): a clock set back over them
     // does not play them again.
     std::map<int, std::set<std::int32_t>> handled_;
@@ -192,6 +217,16 @@ private:
     std::uint32_t seedCounter_ = 0;                // grows with every rainy-day pick
     std::uint32_t passTick_ = 0;                   // the tick count of the running pass
     PassView lastView_;                            // what the last pass showed
+
+    std::unique_ptr<store::PlayLog> log_;
+    // The log row of what plays now, until the scheduler stops it: date, time and name.
+    struct OpenRow {
+        std::string date;
+        std::int32_t time = 0;
+        std::string name;
+    };
+    std::optional<OpenRow> playing_;
+    bool unreadSinceDue_ = false;  // a pass could not read the list since rows were last due
 };
 
 }  // namespace chimeplan

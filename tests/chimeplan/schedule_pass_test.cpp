@@ -356,14 +356,39 @@ TEST_F(SchedulePass, NothingThatFellDueDuringAPausePlays) {
     EXPECT_EQ(scheduler->lastEventTime(), 80020);
 }
 
-TEST_F(SchedulePass, AnEventJustBeforeStartUpNeverPlays) {
+TEST_F(SchedulePass, AnEventJustBeforeAResumeNeverPlays) {
     clock.set(2026, 12, 16, 8, 0, 0, 500);
     resume();
-    add({"开机前", 80000, TonePath("bell"), "3秒"});
-    add({"开机后", 80001, TonePath("bell"), "3秒"});
+    add({"继续前", 80000, TonePath("bell"), "3秒"});
+    add({"继续后", 80001, TonePath("bell"), "3秒"});
     runFor(10000);
     ASSERT_EQ(player.plays().size(), 1u);
     EXPECT_EQ(scheduler->lastEventTime(), 80001);
+}
+
+// A start within 60 seconds after an event plays it late, once; one a minute or more after it
+// does not play it at all.
+TEST_F(SchedulePass, AnEventWithinAMinuteBeforeStartUpPlaysLateOnce) {
+    add({"开机前", 80000, TonePath("bell"), "3秒"});
+    add({"开机后", 80001, TonePath("bell"), "3秒"});
+    for (const int second : {0, 59, 60}) {
+        SCOPED_TRACE(second);
+        clock.set(2026, 12, 16, 8, 0, 0, 500);
+        clock.advance(std::chrono::seconds(second));
+        auto recording = std::make_unique<testing_support::RecordingPlayer>(
+            clock, platform::audio::CapturingOutput(capture));
+        testing_support::RecordingPlayer& recorder = *recording;
+        scheduler.reset();
+        for (const char* suffix : {"", "-wal", "-shm"})
+            std::filesystem::remove(run.path().string() + "/db/播放记录.db" + suffix);
+        scheduler = startScheduler(std::move(recording));
+        runFor(10000);
+        std::vector<std::string> played;
+        for (const auto& call : recorder.plays())
+            played.push_back(call.path);
+        const std::vector<std::string> bells(second == 60 ? 1 : 2, TonePath("bell"));
+        EXPECT_EQ(played, bells);
+    }
 }
 
 TEST_F(SchedulePass, APieceStartedBeforeMidnightIsStoppedAfterIt) {

@@ -1,0 +1,246 @@
+// The play log through the scheduler: what became of each event, restarts around an event, a log
+// that cannot be written, old rows. Real database and log files, the real countdown plug-in and the
+// real MP3 player into a capturing output; the clock is the test's.
+
+#include "platform/gbk.h"
+#include "platform/sqlite_file.h"
+#include "store/play_log.h"
+#include "tests/chimeplan/schedule_fixture.h"
+#include "tests/support/calendar_rows.h"
+#include "tests/support/reader_account.h"
+
+#include <filesystem>
+#include <random>
+
+namespace {
+
+using testing_support::TonePath;
+
+namespace fs = std::filesystem;
+
+struct LoggedRow {
+    std::string date;
+    std::int32_t time = 0;
+    std::string name, path, start, end, result, note;
+};
+
+class PlayLogRun : public testing_support::ScheduleFixture {
+protected:
+    PlayLogRun() {
+        run.writeFile("setup/pz.ini",
+                      platform::Utf8ToGbk("[当前时令]\r\n时令名=夏令\r\n").value());
+    }
+
+    fs::path logPath() const { return run.path() / store::kPlayLogFile; }
+
+    // The rows of the log file as another program reads them, once everything queued is written.
+    std::vector<LoggedRow> logRows() {
+        if (scheduler) scheduler->playLog().flush();
+        std::vector<LoggedRow> rows;
+        platform::SqliteHandle db = platform::OpenDatabaseFile(logPath().string());
+        if (!db) return rows;
+        sqlite3_stmt* raw = nullptr;
+        EXPECT_EQ(sqlite3_prepare_v2(db.get(),
+                                     "SELECT 日期, 计划时刻, 事件名, 文件路径, 开始, 结束, 结果, "
+                                     "说明 FROM 播放记录 ORDER BY id",
+                                     -1, &raw, nullptr),
+                  SQLITE_OK);
+        platform::SqliteStatementHandle statement(raw);
+        const auto text = [&](int column) {
+            const auto* value = reinterpret_cast<const char*>(sqlite3_column_text(raw, column));
+            return std::string(value ? value : "");
+        };
+        while (sqlite3_step(raw) == SQLITE_ROW)
+            rows.push_back({text(0), sqlite3_column_int(raw, 1), text(2), text(3), text(4),
+                            text(5), text(6), text(7)});
+        return rows;
+    }
+
+    // A scheduler started at the clock's now as the program starts, recording what it plays.
+    testing_support::RecordingPlayer& restart() {
+        scheduler.reset();
+        auto recording = std::make_unique<testing_support::RecordingPlayer>(
+            clock, platform::audio::CapturingOutput(capture));
+        testing_support::RecordingPlayer& recorder = *recording;
+        scheduler = std::make_unique<chimeplan::Scheduler>(binding, std::move(recording), clock,
+                                                           clock.now());
+        return recorder;
+    }
+};
+
+const LoggedRow* RowOf(const std::vector<LoggedRow>& rows, const std::string& name) {
+    for (const LoggedRow& row : rows)
+        if (row.name == name) return &row;
+    return nullptr;
+}
+
+// One morning with an event for each outcome, then every row as the log holds it.
+TEST_F(PlayLogRun, EachEventGetsTheOutcomeOfWhatBecameOfIt) {
+    add({"开机前", 75000, TonePath("bell"), "1秒"});
+    add({"上课", 80000, TonePath("bell"), "1秒"});
+    add({"不放", 80005, TonePath("bell"), "1秒", "", "", "1"});
+    add({"没文件", 80006, (run.path() / "ls/music/没有.mp3").string(), "1秒"});
+    add({"暂停时", 80020, TonePath("bell"), "1秒"});
+    add({"雨天", 80040, TonePath("bell"), "1秒", "1", "1"});
+    add({"被打断", 80050, TonePath("class"), "30秒"});
+    add({"打断者", 80055, TonePath("bell"), "1秒"});
+    add({"跳过去", 80200, TonePath("bell"), "1秒"});
+    addRainPiece(TonePath("rain1"));
+    restart();  // at 07:59:50
+
+    for (int i = 0; i < 20; ++i) {  // until 08:00:08
+        clock.advance(std::chrono::milliseconds(900));
+        fire(false);
+    }
+    scheduler->pause();  // at 08:00:08
+    clock.set(2026, 12, 16, 8, 0, 30);
+    resume();
+    for (int i = 0; i < 40; ++i) {  // until 08:01:06
+        clock.advance(std::chrono::milliseconds(900));
+        fire(false);
+    }
+    clock.set(2026, 12, 16, 8, 5, 0);  // a step forward past 08:02:00
+    fire(false);
+    fire(false);
+
+    const std::vector<LoggedRow> rows = logRows();
+    const struct {
+        const char* name;
+        const char* result;
+        bool started;  // 开始 written
+        bool ended;    // 结束 written
+        const char* note;  // what 说明 begins with
+    } expected[] = {
+        {"开机前", "未运行", false, false, ""},
+        {"上课", "已播放", true, true, ""},
+        {"不放", "跳过", false, false, ""},
+        {"没文件", "文件缺失", false, false, ""},
+        {"暂停时", "暂停中", false, false, ""},
+        {"雨天", "已播放", true, true, "雨天："},
+        {"被打断", "已播放", true, true, "被“打断者”打断"},
+        {"打断者", "已播放", true, true, ""},
+        {"跳过去", "时钟跳变", false, false, "时钟向前跳了"},
+    };
+    EXPECT_EQ(rows.size(), std::size(expected));
+    for (const auto& e : expected) {
+        SCOPED_TRACE(e.name);
+        const LoggedRow* row = RowOf(rows, e.name);
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(row->date, "2026-12-16");
+        EXPECT_EQ(row->result, e.result);
+        EXPECT_EQ(!row->start.empty(), e.started) << row->start;
+        EXPECT_EQ(!row->end.empty(), e.ended) << row->end;
+        EXPECT_EQ(row->note.rfind(e.note, 0), 0u) << row->note;
+    }
+    // The rainy-day pick is the file that played.
+    EXPECT_EQ(RowOf(rows, "雨天")->path, TonePath("rain1"));
+    EXPECT_EQ(RowOf(rows, "雨天")->note.rfind("雨天：" + TonePath("rain1"), 0), 0u);
+    // 08:00:00 played at the first pass after it, with milliseconds.
+    EXPECT_EQ(RowOf(rows, "上课")->start.substr(0, 18), "2026-12-16 08:00:0");
+    EXPECT_EQ(RowOf(rows, "上课")->start.size(), 23u);
+}
+
+TEST_F(PlayLogRun, ADayWithoutBellsLogsItsEventsSilenced) {
+    add({"上课", 80000, TonePath("bell"), "1秒"});
+    ASSERT_TRUE(testing_support::InsertCalendarRow(
+        sql, {"2026-12-16", "", "停铃", "", "", "运动会"}));
+    testing_support::RecordingPlayer& recorder = restart();
+    runFor(15000);
+    EXPECT_TRUE(recorder.plays().empty());
+    const std::vector<LoggedRow> rows = logRows();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].result, "停铃");
+    EXPECT_EQ(rows[0].note, "今日停铃：运动会");
+}
+
+// The program stops at a random moment around an event and starts again after a random while:
+// the bell plays exactly once when the start is within 60 seconds of it, never twice, and the log
+// holds one row for it whatever happened.
+TEST_F(PlayLogRun, ARestartNeitherLosesABellWithinAMinuteNorPlaysItTwice) {
+    add({"上课", 80000, TonePath("bell"), "3秒"});
+    std::mt19937 random(20261216);
+    std::uniform_int_distribution<int> stopAt(-5000, 70000);  // ms from 08:00:00
+    std::uniform_int_distribution<int> downFor(0, 40000);
+    for (int trial = 0; trial < 24; ++trial) {
+        const int stopMs = stopAt(random);
+        const int downMs = trial % 4 == 0 ? 0 : downFor(random);
+        SCOPED_TRACE("stopped at " + std::to_string(stopMs) + " ms, down for " +
+                     std::to_string(downMs) + " ms");
+        scheduler.reset();
+        for (const char* suffix : {"", "-wal", "-shm"})
+            fs::remove(logPath().string() + suffix);
+
+        clock.set(2026, 12, 16, 7, 59, 54, 300);
+        testing_support::RecordingPlayer* recorder = &restart();
+        int played = 0;
+        const int untilStop = stopMs + 5700;
+        for (int elapsed = 0; elapsed + 900 <= untilStop; elapsed += 900) {
+            clock.advance(std::chrono::milliseconds(900));
+            fire();
+        }
+        played += static_cast<int>(recorder->plays().size());
+        const bool playedBefore = played > 0;
+
+        clock.advance(std::chrono::milliseconds(downMs));
+        const platform::LocalDateTime startedAt = clock.now();
+        const int startSeconds = (startedAt.minute - 0) * 60 + startedAt.second +
+                                 (startedAt.hour - 8) * 3600;
+        recorder = &restart();
+        runFor(90000);
+        played += static_cast<int>(recorder->plays().size());
+
+        const bool withinAMinute = startSeconds < 60;
+        EXPECT_EQ(played, playedBefore || withinAMinute ? 1 : 0);
+        const std::vector<LoggedRow> rows = logRows();
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(rows[0].result, played == 1 ? "已播放" : "未运行");
+    }
+}
+
+TEST_F(PlayLogRun, RowsOlderThan400DaysAreRemovedAtStartUp) {
+    scheduler.reset();
+    {
+        store::PlayLog old(logPath().string(), "2025-01-01");
+        for (const char* date : {"2025-11-10", "2025-11-11", "2026-12-15"})
+            old.add({date, 80000, "上课", TonePath("bell"), "", "", "未运行", ""});
+    }
+    restart();  // 2026-12-16: 400 days before is 2025-11-11
+    std::vector<std::string> dates;
+    for (const LoggedRow& row : logRows())
+        dates.push_back(row.date);
+    EXPECT_EQ(dates, (std::vector<std::string>{"2025-11-11", "2026-12-15"}));
+}
+
+TEST_F(PlayLogRun, AFolderThatMayOnlyBeReadPlaysTheScheduleAndSaysTheLogIsNotKept) {
+    add({"上课", 80005, TonePath("bell"), "1秒"});
+    scheduler.reset();
+    for (const char* suffix : {"", "-wal", "-shm"})
+        fs::remove(logPath().string() + suffix);
+    sql.close();
+    const fs::path folder = run.path() / "db";
+    testing_support::ReaderAccount::ShareReadOnly(run.path(), {folder}, {databasePath});
+
+    testing_support::ReaderAccount account([&](testing_support::ReaderAccount&) -> std::string {
+        chimeplan::DllBinding readerBinding;
+        readerBinding.fill();
+        platform::ManualClock readerClock{2026, 12, 16, 8, 0, 0};
+        auto recording = std::make_unique<testing_support::RecordingPlayer>(
+            readerClock, platform::audio::CapturingOutput(capture));
+        testing_support::RecordingPlayer& recorder = *recording;
+        chimeplan::Scheduler reader{readerBinding, std::move(recording), readerClock,
+                                    readerClock.now()};
+        chimeplan::PassView view;
+        for (int i = 0; i < 10; ++i) {
+            readerClock.advance(std::chrono::seconds(1));
+            view = reader.pass(readerClock.now());
+        }
+        if (recorder.plays().size() != 1) return "the bell did not play once";
+        if (view.logKept) return "the log reads as kept";
+        if (fs::exists(logPath())) return "a log file was made";
+        return {};
+    });
+    EXPECT_EQ(account.result(), "");
+    testing_support::ReaderAccount::Restore({folder, fs::path(databasePath)});
+}
+
+}  // namespace
