@@ -44,7 +44,12 @@ PlayLog::PlayLog(const std::string& path, const std::string& today) : path_(path
         const std::string prune =
             "DELETE FROM 播放记录 WHERE 日期 < date(?, '-" + std::to_string(kPlayLogDaysKept) +
             " days')";
-        if (!Run(writer_.get(), prune.c_str(), {today}, 0, 0)) kept_ = false;
+        const std::string pruneSteps =
+            "DELETE FROM 时钟跳变 WHERE 时间 < date(?, '-" + std::to_string(kPlayLogDaysKept) +
+            " days')";
+        if (!Run(writer_.get(), prune.c_str(), {today}, 0, 0) ||
+            !Run(writer_.get(), pruneSteps.c_str(), {today}, 0, 0))
+            kept_ = false;
     }
     // A log that may only be read still tells which events were handled.
     reader_ = platform::OpenDatabaseFile(path);

@@ -40,7 +40,14 @@ inline constexpr const char* kCreatePlayLogTable =
     "说明 TEXT);"
     // Serves "the rows of a date" and keeps an event to one row a date.
     "CREATE UNIQUE INDEX IF NOT EXISTS 播放记录_日期_时刻_事件 "
-    "ON 播放记录 (日期, 计划时刻, 事件名);";
+    "ON 播放记录 (日期, 计划时刻, 事件名);"
+    // The steps of the wall clock the scheduler noticed: the local time after the step
+    // (YYYY-MM-DD HH:MM:SS.mmm) and how far it moved, positive forward.
+    "CREATE TABLE IF NOT EXISTS 时钟跳变 ("
+    "id INTEGER PRIMARY KEY AUTOINCREMENT, "
+    "时间 TEXT NOT NULL, "
+    "跳变毫秒 INTEGER NOT NULL);"
+    "CREATE INDEX IF NOT EXISTS 时钟跳变_时间 ON 时钟跳变 (时间);";
 
 // How many days rows are kept.
 inline constexpr int kPlayLogDaysKept = 400;

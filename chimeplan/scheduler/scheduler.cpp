@@ -200,6 +200,9 @@ void Scheduler::checkTimetable() {
 void Scheduler::checkTimetable(const std::vector<TimetableRow>& rows) {
     timetableProblems_ = CheckTimetable(
         rows, [this](const std::string& path) { return audioLengths_.lengthOf(path); });
+    timetableProblemLines_.clear();
+    for (const TimetableProblem& problem : timetableProblems_)
+        timetableProblemLines_.push_back(DescribeTimetableProblem(rows, problem));
 }
 
 void Scheduler::settleList(int day) {
@@ -386,10 +389,14 @@ PassView Scheduler::pass(const platform::LocalDateTime& clockNow) {
     const std::string passedOverNote =
         unreadSinceDue_ ? "事件列表无法读取"
                         : "时钟向前跳了" + std::to_string(passedOver + span) + "秒";
-    if (!listRead)
+    if (!listRead) {
         unreadSinceDue_ = true;
-    else if (span > 0)
+        // The start-up's look-back is for the first passes only: once the list could not be
+        // read, what fell due meanwhile follows the rule of an unreadable list.
+        lookBackFrom_.reset();
+    } else if (span > 0) {
         unreadSinceDue_ = false;
+    }
 
     std::int32_t next = 0;
     std::string nextName;

@@ -140,6 +140,10 @@ public:
     void checkTimetable(const std::vector<TimetableRow>& rows);
     // What the last check found, rows in the list's order.
     const std::vector<TimetableProblem>& timetableProblems() const { return timetableProblems_; }
+    // The same, one line each naming the event: "08:00:00 上课：文件不存在".
+    const std::vector<std::string>& timetableProblemLines() const {
+        return timetableProblemLines_;
+    }
 
     StateView stateView() const;
 
@@ -213,6 +217,7 @@ private:
     std::vector<std::string> rainPieces_;
     platform::audio::AudioLengthCache audioLengths_;  // the lengths the checks have measured
     std::vector<TimetableProblem> timetableProblems_;
+    std::vector<std::string> timetableProblemLines_;
     std::optional<std::uint32_t> eventStartTick_;  // when the last due row was handled
     std::uint32_t seedCounter_ = 0;                // grows with every rainy-day pick
     std::uint32_t passTick_ = 0;                   // the tick count of the running pass

@@ -96,4 +96,12 @@ std::vector<TimetableProblem> CheckTimetable(const std::vector<TimetableRow>& ro
     return problems;
 }
 
+std::string DescribeTimetableProblem(const std::vector<TimetableRow>& rows,
+                                     const TimetableProblem& problem) {
+    if (problem.row < 0 || problem.row >= static_cast<int>(rows.size())) return problem.reason;
+    const TimetableRow& row = rows[static_cast<std::size_t>(problem.row)];
+    const std::string time = row.time ? HhmmssToText(*row.time) : "（无时刻）";
+    return time + " " + row.name + "：" + problem.reason;
+}
+
 }  // namespace chimeplan

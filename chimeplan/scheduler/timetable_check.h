@@ -43,4 +43,9 @@ using AudioLengthLookup = std::function<platform::audio::AudioFileLength(const s
 std::vector<TimetableProblem> CheckTimetable(const std::vector<TimetableRow>& rows,
                                              const AudioLengthLookup& lengthOf);
 
+// One problem as a line that names its event: "08:00:00 上课：<reason>" (the time as the cell
+// holds it when it is no time of day).
+std::string DescribeTimetableProblem(const std::vector<TimetableRow>& rows,
+                                     const TimetableProblem& problem);
+
 }  // namespace chimeplan
