@@ -1,5 +1,7 @@
 #include "store/calendar_csv.h"
 
+#include "store/csv_cell.h"
+
 #include <array>
 #include <cstddef>
 #include <iterator>
@@ -174,21 +176,6 @@ std::string NormalizedDate(const std::string& text) {
     return IsoDate(number(0, 4), number(5, monthLength), number(dayAt, dayLength));
 }
 
-void AppendCell(std::string& out, const std::string& cell) {
-    const bool quote = cell.find_first_of(",\"\r\n") != std::string::npos ||
-                       (!cell.empty() && (Trimmed(cell).size() != cell.size()));
-    if (!quote) {
-        out += cell;
-        return;
-    }
-    out += '"';
-    for (const char c : cell) {
-        if (c == '"') out += '"';
-        out += c;
-    }
-    out += '"';
-}
-
 }  // namespace
 
 CalendarImport ParseCalendarCsv(std::string_view bytes) {
@@ -258,7 +245,7 @@ std::string CalendarCsv(const std::vector<CalendarEntry>& entries) {
                                       &entry.weekday,   &entry.season,  &entry.note};
         for (std::size_t i = 0; i < std::size(cells); ++i) {
             if (i > 0) out += ',';
-            AppendCell(out, *cells[i]);
+            AppendCsvCell(out, *cells[i]);
         }
         out += '\n';
     }
