@@ -1,6 +1,7 @@
 #include "chimeplan/scheduler/main_window.h"
 
 #include "chimeplan/calendar/calendar_window.h"
+#include "chimeplan/playlog/play_log_window.h"
 #include "chimeplan/scheduler/artwork.h"
 #include "platform/process.h"
 #include "platform/run_directory.h"
@@ -168,6 +169,9 @@ void MainWindow::createControls() {
     countdownLabel_ = Label(this, "透明标签_倒计时", {}, 285, 293, 148, kLine, regular);
     nextEventLabel_ = Label(this, "透明标签_下一事件名", {}, 436, 293, 124, kLine, regular);
 
+    playLogButton_ =
+        Place(this, new QPushButton(QStringLiteral("记录")), "按钮_播放记录", 591, 134, 42, 34);
+    playLogButton_->setFont(PixelFont(16));
     calendarButton_ =
         Place(this, new QPushButton(QStringLiteral("校历")), "按钮_校历", 591, 170, 42, 34);
     calendarButton_->setFont(PixelFont(16));
@@ -188,6 +192,7 @@ void MainWindow::createControls() {
     connect(pauseButton_, &QPushButton::clicked, this, [this] { pauseOrContinue(); });
     connect(temporaryPlayButton_, &QPushButton::clicked, this, [this] { temporaryPlay(); });
     connect(calendarButton_, &QPushButton::clicked, this, [this] { openCalendar(); });
+    connect(playLogButton_, &QPushButton::clicked, this, [this] { openPlayLog(); });
     connect(configureButton_, &QPushButton::clicked, this, [this] {
         if (configure_) configure_();
     });
@@ -282,6 +287,21 @@ void MainWindow::openCalendar() {
     calendarWindow_->show();
     calendarWindow_->raise();
     calendarWindow_->activateWindow();
+}
+
+void MainWindow::openPlayLog() {
+    if (!playLogWindow_) {
+        // It reads the log on its own connection while the scheduler's writer goes on.
+        playLogWindow_ =
+            new PlayLogWindow(clock_, platform::RunDirectory() + "/" + store::kPlayLogFile, this);
+        playLogWindow_->setAttribute(Qt::WA_DeleteOnClose);
+    } else {
+        playLogWindow_->reload();
+    }
+    playLogWindow_->showTimetableProblems(scheduler_.timetableProblemLines());
+    playLogWindow_->show();
+    playLogWindow_->raise();
+    playLogWindow_->activateWindow();
 }
 
 void MainWindow::temporaryPlay() {

@@ -20,6 +20,7 @@ class QTimer;
 namespace chimeplan {
 
 class CalendarWindow;
+class PlayLogWindow;
 
 // The window decides nothing itself: the scheduler holds the state, the window renders what the
 // scheduler reports and forwards the operator's clicks. Its controls keep the names the system has
@@ -50,6 +51,8 @@ private:
     void temporaryPlay();
     // Opens the school calendar's window, or raises the one that is open.
     void openCalendar();
+    // Opens the play log's window with today's timetable problems, or raises the one that is open.
+    void openPlayLog();
     // The calendar's unusable entries, in the free space above today's arrangement.
     void renderCalendarProblems(const std::string& problems);
     // How many problems the check found in the list that plays; hidden when there are none.
@@ -85,6 +88,8 @@ private:
     QPushButton* configureButton_ = nullptr;      // 超级按钮1
     QPushButton* calendarButton_ = nullptr;       // 按钮_校历
     QPointer<CalendarWindow> calendarWindow_;     // the one calendar window, while it is open
+    QPushButton* playLogButton_ = nullptr;        // 按钮_播放记录
+    QPointer<PlayLogWindow> playLogWindow_;       // the one play log window, while it is open
     QTimer* passTimer_ = nullptr;                 // 时钟1
 };
 

@@ -3,8 +3,11 @@
 
 #include "chimeplan/scheduler/main_window.h"
 #include "chimeplan/calendar/calendar_window.h"
+#include "chimeplan/playlog/play_log_window.h"
 #include "chimeplan/scheduler/weekday.h"
 #include "platform/gbk.h"
+#include "platform/run_directory.h"
+#include "store/play_log.h"
 #include "store/schedule_db.h"
 #include "store/sql_statement.h"
 #include "store/sql_texts.h"
@@ -15,6 +18,7 @@
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
@@ -167,6 +171,7 @@ TEST_F(MainWindowStart, OpensWithItsCaptionsInsideTheWindow) {
         {"透明标签3", "下一事件倒计时:"},
         {"透明标签_倒计时", ""},
         {"透明标签_下一事件名", ""},
+        {"按钮_播放记录", "记录"},
         {"按钮_校历", "校历"},
         {"超级按钮3", "临时\n播放"},
         {"超级按钮2", "暂停"},
@@ -447,6 +452,57 @@ TEST_F(MainWindowStart, TheCalendarButtonOpensOneCalendarWindow) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return calendarWindows().empty(); }, 5000));
     button(*w, "按钮_校历")->click();
     EXPECT_EQ(calendarWindows().size(), 1u);
+}
+
+// 记录 opens the play log's window over the run directory's log, listing the problems of today's
+// list; a second press brings back the one that is open, with the problems as they are now.
+TEST_F(MainWindowStart, TheLogButtonOpensOnePlayLogWindowWithTodaysProblems) {
+    run.writeFile("setup/pz.ini", Gbk("[当前时令]\r\n时令名=夏令\r\n"));
+    const auto db = run.createScheduleDatabase();
+    store::SqlStatement sql;
+    ASSERT_TRUE(sql.open(db.string()));
+    const std::string insert =
+        "insert into 夏令 (事件名,时刻,文件路径,音乐时长,星期,时令) values (?,?,?,?,?,?)";
+    ASSERT_TRUE(sql.execute(
+        insert, {std::string("上课"), std::int64_t{80000}, (run.path() / "music/没有.mp3").string(),
+                 std::string("3秒"), std::string("星期三"), std::string("夏令")}));
+    {
+        store::PlayLog log(platform::RunDirectory() + "/" + store::kPlayLogFile, "2026-12-16");
+        log.add({"2026-12-16", 75000, "早读", "", "", "", "未运行", ""});
+    }
+    auto w = open();
+    w->show();
+    const auto logWindows = [] {
+        std::vector<chimeplan::PlayLogWindow*> found;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* l = qobject_cast<chimeplan::PlayLogWindow*>(top); l && l->isVisible())
+                found.push_back(l);
+        return found;
+    };
+    const auto problems = [](chimeplan::PlayLogWindow* window) {
+        std::vector<std::string> lines;
+        auto* list = window->findChild<QListWidget*>(QStringLiteral("列表_时刻表问题"));
+        for (int i = 0; list && i < list->count(); ++i)
+            lines.push_back(list->item(i)->text().toStdString());
+        return lines;
+    };
+    button(*w, "按钮_播放记录")->click();
+    ASSERT_EQ(logWindows().size(), 1u);
+    chimeplan::PlayLogWindow* log = logWindows().front();
+    EXPECT_FALSE(log->isModal());
+    auto* rows = log->findChild<QTableWidget*>(QStringLiteral("表格_播放记录"));
+    ASSERT_NE(rows, nullptr);
+    ASSERT_EQ(rows->rowCount(), 1);
+    EXPECT_EQ(rows->item(0, 1)->text(), QStringLiteral("早读"));
+    ASSERT_EQ(scheduler->timetableProblemLines().size(), 1u);
+    EXPECT_EQ(problems(log), scheduler->timetableProblemLines());
+
+    // The list mended meanwhile: the window, brought back, says so.
+    ASSERT_TRUE(sql.execute("delete from 夏令"));
+    scheduler->checkTimetable();
+    button(*w, "按钮_播放记录")->click();
+    EXPECT_EQ(logWindows(), std::vector<chimeplan::PlayLogWindow*>{log});
+    EXPECT_EQ(problems(log), std::vector<std::string>{"无"});
 }
 
 // Pausing stops what plays; continuing starts no playback, and the passes after it play nothing
