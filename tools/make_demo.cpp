@@ -1,7 +1,8 @@
 // Fills a run directory with a demo: settings with a season list and a credit line, a school
 // day's timetable for every weekday of the current season, a few events minutes after now, a
 // rainy-day list, a school calendar for the weeks ahead (one of its entries written wrong, as
-// the windows point out), and the tones they play. What is already there is kept: a later run adds
+// the windows point out), a made-up play log of yesterday for the log window to show, and the
+// tones they play. What is already there is kept: a later run adds
 // new near events only when none lies in the next ten minutes, and changes nothing else.
 // Usage: chimeplan-demo RUNDIR TONEDIR
 
@@ -9,6 +10,7 @@
 #include "platform/clock.h"
 #include "platform/run_directory.h"
 #include "store/connection_texts.h"
+#include "store/play_log.h"
 #include "store/schedule_db.h"
 #include "store/schema.h"
 #include "store/school_calendar.h"
@@ -103,6 +105,39 @@ void AddCalendar(store::SqlStatement& sql, const platform::LocalDateTime& today)
     std::printf("chimeplan-demo: a school calendar for the weeks ahead\n");
 }
 
+// Demo data, not a record of anything: yesterday's school day as the play log would hold it,
+// with one row of each kind of outcome and a step of the clock, so the log window has something
+// to show. Written only when the log has nothing of yesterday.
+void AddDemoPlayLog(const platform::LocalDateTime& today) {
+    const std::string yesterday = DateFromToday(today, -1);
+    const std::string todayDate = DateFromToday(today, 0);
+    store::PlayLog log(platform::RunDirectory() + "/" + store::kPlayLogFile, todayDate);
+    if (!log.isKept() || !log.eventsOf(yesterday).empty()) return;
+    const auto at = [&yesterday](const char* time) { return yesterday + " " + time; };
+    const std::string rain = ToneFile("rain1");
+    const store::PlayLogRow rows[] = {
+        {yesterday, 75000, "早读铃", ToneFile("bell"), "", "", "未运行", "程序启动前已过"},
+        {yesterday, 80000, "第一节上课", ToneFile("class"), at("08:00:00.412"), at("08:00:04.433"),
+         "已播放", ""},
+        {yesterday, 84500, "第一节下课", rain, at("08:45:01.020"), at("08:45:07.051"), "已播放",
+         "雨天：" + rain},
+        {yesterday, 100000, "课间操", ToneFile("break"), "", "", "暂停中", ""},
+        {yesterday, 120000, "午休", ToneFile("bell"), "", "", "无声音输出", "声音设备打不开"},
+        {yesterday, 140000, "下午上课", ToneFile("class"), "", "", "时钟跳变",
+         "时钟向前跳了 95 秒，越过了这一时刻"},
+        {yesterday, 173000, "放学", ToneFile("break"), at("17:30:00.731"), at("17:30:05.760"),
+         "已播放", ""},
+    };
+    for (const store::PlayLogRow& row : rows)
+        log.add(row);
+    log.flush();
+    store::SqlStatement sql;
+    if (sql.open(platform::RunDirectory() + "/" + store::kPlayLogFile))
+        sql.execute("INSERT INTO 时钟跳变 (时间, 跳变毫秒) VALUES (?, ?)",
+                    {at("14:00:32.105"), std::int64_t{95000}});
+    std::printf("chimeplan-demo: a made-up play log of %s\n", yesterday.c_str());
+}
+
 int AddSeconds(int hhmmss, int seconds) {
     int t = hhmmss / 10000 * 3600 + hhmmss / 100 % 100 * 60 + hhmmss % 100 + seconds;
     return t / 3600 * 10000 + t / 60 % 60 * 100 + t % 60;
@@ -182,6 +217,8 @@ int main(int argc, char** argv) {
     // A demo folder from before the calendar gets its table first.
     store::CreateSchoolCalendarTable(db.handle());
     if (Count(db, "select count(*) from 校历") == 0) AddCalendar(sql, now);
+
+    AddDemoPlayLog(now);
 
     if (Count(db, "select count(*) from 表_雨天音乐") == 0) {
         for (const char* tone : {"rain1", "rain2"})

@@ -7,6 +7,7 @@
 // names) when it has none.
 
 #include "chimeplan/calendar/calendar_window.h"
+#include "chimeplan/playlog/play_log_window.h"
 #include "chimeplan/scheduler/main_window.h"
 #include "chimeplan/scheduler/mp3_event_player.h"
 #include "chimeplan/scheduler/scheduler.h"
@@ -20,8 +21,10 @@
 #include "quickcue/player_program.h"
 #include "quickcue/player_window.h"
 #include "store/connection_texts.h"
+#include "store/play_log.h"
 
 #include <QApplication>
+#include <QDateEdit>
 #include <QDir>
 #include <QFrame>
 #include <QLineEdit>
@@ -165,6 +168,14 @@ int main(int argc, char** argv) {
         clock, platform::RunDirectory() + std::string(store::kScheduleDatabase));
     Save(calendar, out, QStringLiteral("calendar_window"));
     calendar.close();
+
+    // The play log on yesterday, the day the demo gives made-up rows and a clock step.
+    chimeplan::PlayLogWindow playLog(clock, platform::RunDirectory() + "/" + store::kPlayLogFile);
+    playLog.showTimetableProblems(scheduler.timetableProblemLines());
+    auto* logDate = playLog.findChild<QDateEdit*>(QStringLiteral("日期_播放记录"));
+    logDate->setDate(logDate->date().addDays(-1));
+    Save(playLog, out, QStringLiteral("play_log_window"));
+    playLog.close();
 
     // The plug-ins, through their exports.
     SaveModal([&] { binding.seasonPick("夏令"); },
