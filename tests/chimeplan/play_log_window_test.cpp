@@ -7,8 +7,10 @@
 #include "chimeplan/playlog/play_log_view.h"
 #include "platform/run_directory.h"
 #include "store/play_log.h"
+#include "store/play_log_reader.h"
 #include "store/sql_statement.h"
 #include "tests/support/modal.h"
+#include "tests/support/reader_account.h"
 #include "tests/support/temp_run_directory.h"
 #include "tests/support/window_checks.h"
 
@@ -257,6 +259,24 @@ TEST_F(PlayLogWindowTest, ExportsARangeOfDaysAsCsv) {
               "2026-12-15,17:30:00,放学,\"/music/a, b.mp3\",2026-12-15 17:30:00.500,"
               "2026-12-15 17:30:03.000,已播放,\"被“暂停”打断, 见 \"\"说明\"\"\"\n"
               "2026-12-16,08:00:00,上课,/music/class.mp3,,,停铃,校历：元旦\n");
+}
+
+// An operator's account that may read the log but not write it, nor its folder, still reads
+// every row of the day.
+TEST_F(PlayLogWindowTest, AnAccountThatMayOnlyReadTheLogReadsItsRows) {
+    write({{"2026-12-16", 80000, "上课", "/music/class.mp3", "2026-12-16 08:00:00.300", "",
+            "已播放", ""},
+           {"2026-12-16", 84500, "下课", "/music/break.mp3", "", "", "跳过", ""}});
+    const fs::path folder = run.path() / "db";
+    testing_support::ReaderAccount::ShareReadOnly(run.path(), {folder}, {logPath()});
+    testing_support::ReaderAccount account([this](testing_support::ReaderAccount&) {
+        const store::PlayLogRead read = store::ReadPlayLog(logPath(), "2026-12-16", "2026-12-16");
+        if (!read.error.empty()) return read.error;
+        if (read.rows.size() != 2) return "read " + std::to_string(read.rows.size()) + " rows";
+        return std::string();
+    });
+    EXPECT_EQ(account.result(), "");
+    testing_support::ReaderAccount::Restore({folder, fs::path(logPath())});
 }
 
 // A log that is not there yet holds no rows and is not made by reading it; one that cannot be
