@@ -196,7 +196,9 @@ void MainWindow::createControls() {
 void MainWindow::timerFired() {
     const platform::LocalDateTime now = clock_.now();
     renderPass(scheduler_.pass(now));
-    renderClockMark(clockWatch_.look(now, clock_.tickCountMs()));
+    const ClockMarkView mark = clockWatch_.look(now, clock_.tickCountMs());
+    if (mark.newStep) scheduler_.logClockStep(*mark.newStep);
+    renderClockMark(mark);
 }
 
 void MainWindow::renderClockMark(const ClockMarkView& view) {

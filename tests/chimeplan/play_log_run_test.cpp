@@ -59,9 +59,11 @@ protected:
     // A scheduler started at the clock's now as the program starts, recording what it plays.
     testing_support::RecordingPlayer& restart() {
         scheduler.reset();
+        // An output that takes as long as the sound lasts, so that a cut comes before the end.
         auto recording = std::make_unique<testing_support::RecordingPlayer>(
-            clock, platform::audio::CapturingOutput(capture));
+            clock, platform::audio::CapturingOutput(capture, true));
         testing_support::RecordingPlayer& recorder = *recording;
+        recorder.waitForFirstSound = true;
         scheduler = std::make_unique<chimeplan::Scheduler>(binding, std::move(recording), clock,
                                                            clock.now());
         return recorder;
@@ -80,6 +82,8 @@ TEST_F(PlayLogRun, EachEventGetsTheOutcomeOfWhatBecameOfIt) {
     add({"上课", 80000, TonePath("bell"), "1秒"});
     add({"不放", 80005, TonePath("bell"), "1秒", "", "", "1"});
     add({"没文件", 80006, (run.path() / "ls/music/没有.mp3").string(), "1秒"});
+    run.writeFile("ls/music/坏.mp3", "这不是声音");
+    add({"坏文件", 80007, (run.path() / "ls/music/坏.mp3").string(), "1秒"});
     add({"暂停时", 80020, TonePath("bell"), "1秒"});
     add({"雨天", 80040, TonePath("bell"), "1秒", "1", "1"});
     add({"被打断", 80050, TonePath("class"), "30秒"});
@@ -112,9 +116,10 @@ TEST_F(PlayLogRun, EachEventGetsTheOutcomeOfWhatBecameOfIt) {
         const char* note;  // what 说明 begins with
     } expected[] = {
         {"开机前", "未运行", false, false, ""},
-        {"上课", "已播放", true, true, ""},
+        {"上课", "已播放", true, true, "播放"},
         {"不放", "跳过", false, false, ""},
         {"没文件", "文件缺失", false, false, ""},
+        {"坏文件", "无法播放", false, false, "文件不能作为 MP3 解码"},
         {"暂停时", "暂停中", false, false, ""},
         {"雨天", "已播放", true, true, "雨天："},
         {"被打断", "已播放", true, true, "被“打断者”打断"},
