@@ -9,6 +9,11 @@
 #include "tests/support/calendar_rows.h"
 #include "tests/support/reader_account.h"
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 #include <filesystem>
 #include <random>
 
@@ -246,6 +251,58 @@ TEST_F(PlayLogRun, AFolderThatMayOnlyBeReadPlaysTheScheduleAndSaysTheLogIsNotKep
     });
     EXPECT_EQ(account.result(), "");
     testing_support::ReaderAccount::Restore({folder, fs::path(databasePath)});
+}
+
+// A full disk: the program may write only a little more to any file (the file-size limit of the
+// process stands in for the disk). Every bell still plays, the log says it is not kept, and what
+// it holds stays a sound database.
+TEST_F(PlayLogRun, AFullDiskNeverStopsABell) {
+    for (int second = 1; second <= 40; ++second)
+        add({"铃" + std::to_string(second), 80000 + second, TonePath("bell"), "1秒"});
+    scheduler.reset();
+    sql.close();
+    const pid_t child = ::fork();
+    if (child == 0) {
+        // Nothing of the parent's threads or connections is used here.
+        ::signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails instead of ending the process
+        const rlimit limit{64 * 1024, 64 * 1024};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(10);
+        chimeplan::DllBinding childBinding;
+        childBinding.fill();
+        platform::ManualClock childClock{2026, 12, 16, 8, 0, 0};
+        auto recording = std::make_unique<testing_support::RecordingPlayer>(
+            childClock, platform::audio::CapturingOutput(capture));
+        testing_support::RecordingPlayer& recorder = *recording;
+        chimeplan::Scheduler child{childBinding, std::move(recording), childClock,
+                                   childClock.now()};
+        chimeplan::PassView view;
+        for (int i = 0; i < 50; ++i) {
+            childClock.advance(std::chrono::seconds(1));
+            view = child.pass(childClock.now());
+        }
+        child.playLog().flush();
+        childClock.advance(std::chrono::seconds(1));
+        view = child.pass(childClock.now());  // the first pass to know what the writes came to
+        if (recorder.plays().size() != 40) ::_exit(11);
+        if (view.logKept) ::_exit(12);
+        ::_exit(0);
+    }
+    ASSERT_GT(child, 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    // 11: a bell did not play; 12: the log said it was kept.
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+
+    platform::SqliteHandle log = platform::OpenDatabaseFile(logPath().string());
+    ASSERT_TRUE(log);
+    sqlite3_stmt* raw = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(log.get(), "PRAGMA integrity_check", -1, &raw, nullptr),
+              SQLITE_OK);
+    platform::SqliteStatementHandle statement(raw);
+    ASSERT_EQ(sqlite3_step(raw), SQLITE_ROW);
+    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(raw, 0)), "ok");
+    EXPECT_LT(logRows().size(), 40u);
 }
 
 }  // namespace
