@@ -579,8 +579,10 @@ TEST_P(ClockMark, ShowsTheClocksSyncState) {
     EXPECT_TRUE(mark->toolTip().startsWith(QString::fromUtf8(c.toolTipStart)))
         << mark->toolTip().toStdString();
     EXPECT_EQ(mark->palette().color(QPalette::WindowText).rgb(), c.colour);
-    // Clear of the clock, the season beside it and the buttons.
-    for (const char* other : {"透明标签_现行时间", "透明标签_当前时令", "按钮_校历", "超级按钮3"})
+    // Clear of the clock, the season beside it, the buttons and the line of today's arrangement
+    // (whose text is cut to its room, in full as its tooltip).
+    for (const char* other : {"透明标签_现行时间", "透明标签_当前时令", "按钮_校历", "超级按钮3",
+                              "透明标签_今日安排"})
         EXPECT_FALSE(mark->geometry().intersects(control(*w, other)->geometry())) << other;
     testing_support::ExpectControlsInsideWindow(w.get());
     // The text in full, where the label draws it.
