@@ -102,11 +102,13 @@ std::set<LoggedEvent> PlayLog::eventsOf(const std::string& date) const {
 }
 
 void PlayLog::add(PlayLogRow row) {
-    queue({"INSERT OR IGNORE INTO 播放记录 (日期, 计划时刻, 事件名, 文件路径, 开始, 结束, 结果, 说明) "
-           "VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
-           {std::move(row.date), std::int64_t{row.plannedTime}, std::move(row.name),
-            std::move(row.path), std::move(row.start), std::move(row.end), std::move(row.result),
-            std::move(row.note)}});
+    queue(
+        {"INSERT OR IGNORE INTO 播放记录 (日期, 计划时刻, 事件名, 文件路径, 开始, 结束, 结果, "
+         "说明) "
+         "VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+         {std::move(row.date), std::int64_t{row.plannedTime}, std::move(row.name),
+          std::move(row.path), std::move(row.start), std::move(row.end), std::move(row.result),
+          std::move(row.note)}});
 }
 
 void PlayLog::setStart(const LoggedEventKey& event, const std::string& start) {
@@ -118,8 +120,7 @@ void PlayLog::setResult(const LoggedEventKey& event, const std::string& result,
     queue({kSetResult, {result, note, event.date, std::int64_t{event.plannedTime}, event.name}});
 }
 
-void PlayLog::finish(const LoggedEventKey& event, const std::string& end,
-                     const std::string& note) {
+void PlayLog::finish(const LoggedEventKey& event, const std::string& end, const std::string& note) {
     queue({kFinish, {end, note, event.date, std::int64_t{event.plannedTime}, event.name}});
 }
 

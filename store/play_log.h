@@ -78,7 +78,7 @@ struct LoggedEventKey {
 };
 
 struct PlayLogRow {
-    std::string date;  // YYYY-MM-DD
+    std::string date;              // YYYY-MM-DD
     std::int32_t plannedTime = 0;  // HHMMSS
     std::string name;
     std::string path;
@@ -112,8 +112,7 @@ public:
     void setStart(const LoggedEventKey& event, const std::string& start);
     // What became of the event after all (the player could not decode the file, say); `note`,
     // when not empty, is added to 说明.
-    void setResult(const LoggedEventKey& event, const std::string& result,
-                   const std::string& note);
+    void setResult(const LoggedEventKey& event, const std::string& result, const std::string& note);
     // The end of the event's sound: 结束, and `note` (why it ended) added to 说明 when not empty.
     void finish(const LoggedEventKey& event, const std::string& end, const std::string& note);
     // A step of the wall clock: the local time after it and how far it moved (positive forward).

@@ -134,8 +134,8 @@ void MainWindow::createControls() {
     timetableProblemsLabel_->setPalette(problemsPalette);
     timetableProblemsLabel_->hide();
     // A play log that cannot be written: the bells go on, but nothing proves them.
-    logNotKeptLabel_ = Label(this, "透明标签_播放记录", QStringLiteral("播放记录无法保存"), 96,
-                             100, 448, 24, PixelFont(15, true));
+    logNotKeptLabel_ = Label(this, "透明标签_播放记录", QStringLiteral("播放记录无法保存"), 96, 100,
+                             448, 24, PixelFont(15, true));
     logNotKeptLabel_->setPalette(problemsPalette);
     logNotKeptLabel_->hide();
 

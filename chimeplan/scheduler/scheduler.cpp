@@ -65,8 +65,8 @@ Scheduler::Scheduler(DllBinding& binding, std::unique_ptr<EventPlayer> player,
     dateSeason_ = store::ReadSetting(store::keys::kActiveSeason);
     settleList(previousDay_);
     startRunning(startedAt);
-    log_ = std::make_unique<store::PlayLog>(
-        platform::RunDirectory() + "/" + store::kPlayLogFile, IsoDateOfDay(previousDay_));
+    log_ = std::make_unique<store::PlayLog>(platform::RunDirectory() + "/" + store::kPlayLogFile,
+                                            IsoDateOfDay(previousDay_));
     settleStartUp(startedAt);
 }
 
@@ -374,7 +374,8 @@ void Scheduler::playDueRow(std::int32_t time, int day, const platform::LocalDate
     } else {
         row.result = store::outcome::kFileMissing;
     }
-    if (late >= 2) row.note += (row.note.empty() ? "" : "；") + ("晚" + std::to_string(late) + "秒");
+    if (late >= 2)
+        row.note += (row.note.empty() ? "" : "；") + ("晚" + std::to_string(late) + "秒");
     log_->add(std::move(row));
 }
 

@@ -20,8 +20,9 @@
 //
 // Every event of the list that plays gets one row a date in the play log (store/play_log.h) when
 // it falls due, with what became of it; those that passed while the program was not running get
-// theirs at start-up, those that passed during a pause at the resume. A playback is stopped once more than its play length has elapsed since it
-// started, measured on the clock's monotonic tick count, so midnight does not matter.
+// theirs at start-up, those that passed during a pause at the resume. A playback is stopped once
+// more than its play length has elapsed since it started, measured on the clock's monotonic tick
+// count, so midnight does not matter.
 //
 // The list follows the date: at start-up, and whenever the date of the time a pass works with
 // changes (midnight, or a clock set to another date), it becomes that date's weekday in the
@@ -146,9 +147,7 @@ public:
     // What the last check found, rows in the list's order.
     const std::vector<TimetableProblem>& timetableProblems() const { return timetableProblems_; }
     // The same, one line each naming the event: "08:00:00 上课：文件不存在".
-    const std::vector<std::string>& timetableProblemLines() const {
-        return timetableProblemLines_;
-    }
+    const std::vector<std::string>& timetableProblemLines() const { return timetableProblemLines_; }
 
     StateView stateView() const;
 

@@ -4,9 +4,9 @@
 #include "chimeplan/scheduler/main_window.h"
 #include "chimeplan/calendar/calendar_window.h"
 #include "chimeplan/scheduler/weekday.h"
+#include "platform/gbk.h"
 #include "platform/sqlite_file.h"
 #include "store/play_log.h"
-#include "platform/gbk.h"
 #include "store/schedule_db.h"
 #include "store/sql_statement.h"
 #include "store/sql_texts.h"
@@ -581,8 +581,8 @@ TEST_P(ClockMark, ShowsTheClocksSyncState) {
     EXPECT_EQ(mark->palette().color(QPalette::WindowText).rgb(), c.colour);
     // Clear of the clock, the season beside it, the buttons and the line of today's arrangement
     // (whose text is cut to its room, in full as its tooltip).
-    for (const char* other : {"透明标签_现行时间", "透明标签_当前时令", "按钮_校历", "超级按钮3",
-                              "透明标签_今日安排"})
+    for (const char* other :
+         {"透明标签_现行时间", "透明标签_当前时令", "按钮_校历", "超级按钮3", "透明标签_今日安排"})
         EXPECT_FALSE(mark->geometry().intersects(control(*w, other)->geometry())) << other;
     testing_support::ExpectControlsInsideWindow(w.get());
     // The text in full, where the label draws it.

@@ -32,8 +32,7 @@ struct LoggedRow {
 class PlayLogRun : public testing_support::ScheduleFixture {
 protected:
     PlayLogRun() {
-        run.writeFile("setup/pz.ini",
-                      platform::Utf8ToGbk("[当前时令]\r\n时令名=夏令\r\n").value());
+        run.writeFile("setup/pz.ini", platform::Utf8ToGbk("[当前时令]\r\n时令名=夏令\r\n").value());
     }
 
     fs::path logPath() const { return run.path() / store::kPlayLogFile; }
@@ -56,8 +55,8 @@ protected:
             return std::string(value ? value : "");
         };
         while (sqlite3_step(raw) == SQLITE_ROW)
-            rows.push_back({text(0), sqlite3_column_int(raw, 1), text(2), text(3), text(4),
-                            text(5), text(6), text(7)});
+            rows.push_back({text(0), sqlite3_column_int(raw, 1), text(2), text(3), text(4), text(5),
+                            text(6), text(7)});
         return rows;
     }
 
@@ -116,8 +115,8 @@ TEST_F(PlayLogRun, EachEventGetsTheOutcomeOfWhatBecameOfIt) {
     const struct {
         const char* name;
         const char* result;
-        bool started;  // 开始 written
-        bool ended;    // 结束 written
+        bool started;      // 开始 written
+        bool ended;        // 结束 written
         const char* note;  // what 说明 begins with
     } expected[] = {
         {"开机前", "未运行", false, false, ""},
@@ -152,8 +151,8 @@ TEST_F(PlayLogRun, EachEventGetsTheOutcomeOfWhatBecameOfIt) {
 
 TEST_F(PlayLogRun, ADayWithoutBellsLogsItsEventsSilenced) {
     add({"上课", 80000, TonePath("bell"), "1秒"});
-    ASSERT_TRUE(testing_support::InsertCalendarRow(
-        sql, {"2026-12-16", "", "停铃", "", "", "运动会"}));
+    ASSERT_TRUE(
+        testing_support::InsertCalendarRow(sql, {"2026-12-16", "", "停铃", "", "", "运动会"}));
     testing_support::RecordingPlayer& recorder = restart();
     runFor(15000);
     EXPECT_TRUE(recorder.plays().empty());
@@ -193,8 +192,8 @@ TEST_F(PlayLogRun, ARestartNeitherLosesABellWithinAMinuteNorPlaysItTwice) {
 
         clock.advance(std::chrono::milliseconds(downMs));
         const platform::LocalDateTime startedAt = clock.now();
-        const int startSeconds = (startedAt.minute - 0) * 60 + startedAt.second +
-                                 (startedAt.hour - 8) * 3600;
+        const int startSeconds =
+            (startedAt.minute - 0) * 60 + startedAt.second + (startedAt.hour - 8) * 3600;
         recorder = &restart();
         runFor(90000);
         played += static_cast<int>(recorder->plays().size());

@@ -198,9 +198,10 @@ TEST_F(OutputFaultsInPasses, NextEventPlaysOnceTheOutputWorksAgain) {
         platform::OpenDatabaseFile((run.path() / store::kPlayLogFile).string());
     ASSERT_TRUE(log);
     sqlite3_stmt* raw = nullptr;
-    ASSERT_EQ(sqlite3_prepare_v2(log.get(), "SELECT 事件名, 结果, 说明 FROM 播放记录 ORDER BY 计划时刻",
-                                 -1, &raw, nullptr),
-              SQLITE_OK);
+    ASSERT_EQ(
+        sqlite3_prepare_v2(log.get(), "SELECT 事件名, 结果, 说明 FROM 播放记录 ORDER BY 计划时刻",
+                           -1, &raw, nullptr),
+        SQLITE_OK);
     platform::SqliteStatementHandle statement(raw);
     std::vector<std::string> rows;
     while (sqlite3_step(raw) == SQLITE_ROW)
