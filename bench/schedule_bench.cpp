@@ -1,7 +1,9 @@
 // What one schedule pass costs: the table holds 10 000 events, the day shown has 200 of them.
 // Next to it the bare indexed query of the same rows, read the same way, so the ratio shows what
 // the pass adds (record set, countdown plug-in, labels). The pass runs with an empty school
-// calendar and with one of 1 000 entries (the pass reads the calendar afresh each time).
+// calendar and with one of 1 000 entries (the pass reads the calendar afresh each time). Then a
+// pass in which an event falls due, so that it writes a row to the play log, against one in which
+// none does.
 // Run: build/bench/bench_schedule
 
 #include "chimeplan/scheduler/dll_binding.h"
@@ -16,6 +18,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -105,6 +108,13 @@ public:
     }
 
     chimeplan::Scheduler& scheduler() { return *scheduler_; }
+    // A scheduler of its own over the same files, showing the same list.
+    std::unique_ptr<chimeplan::Scheduler> startAnother() {
+        auto scheduler = std::make_unique<chimeplan::Scheduler>(
+            binding_, std::make_unique<SilentPlayer>(), clock_, clock_.now());
+        scheduler->showList("星期三", "夏令");
+        return scheduler;
+    }
     const platform::Clock& clock() const { return clock_; }
     const std::string& database() const { return database_; }
     const std::string& query() const { return scheduler_->activeList().query; }
@@ -132,6 +142,37 @@ void BM_SchedulePass(benchmark::State& state) {
         benchmark::DoNotOptimize(scheduler.pass(noon));
 }
 BENCHMARK(BM_SchedulePass)->Arg(0)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+// Passes one second apart around each of the shown day's events in turn (they are 61 s apart),
+// day after day. Only the last pass of each round is timed: with an offset of 0 s the event falls
+// due in it, and it plays and writes its row to the play log; with 30 s nothing falls due in it.
+// The passes before it bring the scheduler there the way the timer does.
+void BM_SchedulePassAtAnEvent(benchmark::State& state) {
+    const int offset = static_cast<int>(state.range(0));
+    std::unique_ptr<chimeplan::Scheduler> scheduler = TheSchedule().startAnother();
+    const platform::LocalDateTime firstDay{2027, 1, 4, 0, 0, 0, 0, 2};
+    constexpr int kEvents = 200;
+    int round = 0;
+    auto at = [&](int secondsAfterEvent) {
+        const int day = round / kEvents;
+        const long long eventSecond = 6 * 3600 + (round % kEvents) * 61;
+        return platform::AddMilliseconds(
+            firstDay,
+            std::chrono::milliseconds((day * 86400LL + eventSecond + secondsAfterEvent) * 1000));
+    };
+    for (auto _ : state) {
+        state.PauseTiming();
+        scheduler->pass(at(offset - 1));
+        scheduler->pass(at(offset));
+        state.ResumeTiming();
+        // A pass handles what fell due up to the previous pass's time: here, up to `offset`.
+        benchmark::DoNotOptimize(scheduler->pass(at(offset + 1)));
+        ++round;
+    }
+    scheduler->playLog().flush();
+    state.counters["rows"] = static_cast<double>(round);
+}
+BENCHMARK(BM_SchedulePassAtAnEvent)->Arg(0)->Arg(30)->Unit(benchmark::kMicrosecond);
 
 // The same rows through SQLite alone: prepare, step and read every column as the pass does.
 void BM_BareIndexedQuery(benchmark::State& state) {

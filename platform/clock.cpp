@@ -23,7 +23,17 @@ LocalDateTime FromLocalMilliseconds(milliseconds local) {
     return t;
 }
 
+milliseconds ToLocalMilliseconds(const LocalDateTime& t) {
+    const sys_days date{std::chrono::year{t.year} / t.month / t.day};
+    return duration_cast<milliseconds>(date.time_since_epoch()) + hours{t.hour} +
+           minutes{t.minute} + seconds{t.second} + milliseconds{t.millisecond};
+}
+
 }  // namespace
+
+LocalDateTime AddMilliseconds(const LocalDateTime& t, milliseconds step) {
+    return FromLocalMilliseconds(ToLocalMilliseconds(t) + step);
+}
 
 LocalDateTime SystemClock::now() const {
     const auto nowPoint = system_clock::now();
@@ -54,9 +64,15 @@ ManualClock::ManualClock(int year, int month, int day, int hour, int minute, int
 
 void ManualClock::set(int year, int month, int day, int hour, int minute, int second,
                       int millisecond) {
-    const sys_days date{std::chrono::year{year} / month / day};
-    local_ = duration_cast<milliseconds>(date.time_since_epoch()) + hours{hour} + minutes{minute} +
-             seconds{second} + milliseconds{millisecond};
+    LocalDateTime t;
+    t.year = year;
+    t.month = month;
+    t.day = day;
+    t.hour = hour;
+    t.minute = minute;
+    t.second = second;
+    t.millisecond = millisecond;
+    local_ = ToLocalMilliseconds(t);
 }
 
 void ManualClock::advance(milliseconds step) {

@@ -21,6 +21,9 @@ struct LocalDateTime {
     friend bool operator==(const LocalDateTime&, const LocalDateTime&) = default;
 };
 
+// The local date and time `step` later (earlier when negative), across midnight and month ends.
+LocalDateTime AddMilliseconds(const LocalDateTime& t, std::chrono::milliseconds step);
+
 class Clock {
 public:
     virtual ~Clock() = default;

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 
 namespace store {
 namespace {
@@ -17,23 +18,47 @@ bool Execute(sqlite3* db, const char* sql) {
     return db && sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
-// Binds the texts and integers of a statement in order; true when it ran to its end.
-bool Run(sqlite3* db, const char* sql, const std::vector<std::string>& texts,
-         std::int32_t plannedTime, int timeAt) {
+using Value = std::variant<std::int64_t, std::string>;
+
+// Runs one statement with its values bound in order; true when it ran to its end.
+bool Run(sqlite3* db, const char* sql, const std::vector<Value>& values) {
     sqlite3_stmt* raw = nullptr;
     if (sqlite3_prepare_v2(db, sql, -1, &raw, nullptr) != SQLITE_OK) return false;
     platform::SqliteStatementHandle statement(raw);
     int index = 1;
-    for (const std::string& text : texts) {
-        if (index == timeAt) sqlite3_bind_int(raw, index++, plannedTime);
-        sqlite3_bind_text(raw, index++, text.data(), static_cast<int>(text.size()),
-                          SQLITE_TRANSIENT);
+    for (const Value& value : values) {
+        if (const auto* number = std::get_if<std::int64_t>(&value)) {
+            sqlite3_bind_int64(raw, index++, *number);
+        } else {
+            const std::string& text = std::get<std::string>(value);
+            sqlite3_bind_text(raw, index++, text.data(), static_cast<int>(text.size()),
+                              SQLITE_TRANSIENT);
+        }
     }
-    if (index == timeAt) sqlite3_bind_int(raw, index, plannedTime);
     return sqlite3_step(raw) == SQLITE_DONE;
 }
 
+// A row is found by its date, time and name (the unique index).
+constexpr const char* kSetStart =
+    "UPDATE 播放记录 SET 开始 = ?1 WHERE 日期 = ?2 AND 计划时刻 = ?3 AND 事件名 = ?4";
+// ?2, when not empty, is added to 说明 after a "；".
+constexpr const char* kSetResult =
+    "UPDATE 播放记录 SET 结果 = ?1, 说明 = CASE WHEN ?2 = '' THEN 说明 "
+    "WHEN coalesce(说明, '') = '' THEN ?2 ELSE 说明 || '；' || ?2 END "
+    "WHERE 日期 = ?3 AND 计划时刻 = ?4 AND 事件名 = ?5";
+constexpr const char* kFinish =
+    "UPDATE 播放记录 SET 结束 = ?1, 说明 = CASE WHEN ?2 = '' THEN 说明 "
+    "WHEN coalesce(说明, '') = '' THEN ?2 ELSE 说明 || '；' || ?2 END "
+    "WHERE 日期 = ?3 AND 计划时刻 = ?4 AND 事件名 = ?5";
+
 }  // namespace
+
+std::string PlayLogStamp(const platform::LocalDateTime& t) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d.%03d", t.year, t.month, t.day,
+                  t.hour, t.minute, t.second, t.millisecond);
+    return text;
+}
 
 PlayLog::PlayLog(const std::string& path, const std::string& today) : path_(path) {
     writer_ = OpenOrCreate(path);
@@ -41,14 +66,9 @@ PlayLog::PlayLog(const std::string& path, const std::string& today) : path_(path
         !Execute(writer_.get(), kCreatePlayLogTable)) {
         kept_ = false;
     } else {
-        const std::string prune =
-            "DELETE FROM 播放记录 WHERE 日期 < date(?, '-" + std::to_string(kPlayLogDaysKept) +
-            " days')";
-        const std::string pruneSteps =
-            "DELETE FROM 时钟跳变 WHERE 时间 < date(?, '-" + std::to_string(kPlayLogDaysKept) +
-            " days')";
-        if (!Run(writer_.get(), prune.c_str(), {today}, 0, 0) ||
-            !Run(writer_.get(), pruneSteps.c_str(), {today}, 0, 0))
+        const std::string days = "-" + std::to_string(kPlayLogDaysKept) + " days";
+        if (!Run(writer_.get(), "DELETE FROM 播放记录 WHERE 日期 < date(?1, ?2)", {today, days}) ||
+            !Run(writer_.get(), "DELETE FROM 时钟跳变 WHERE 时间 < date(?1, ?2)", {today, days}))
             kept_ = false;
     }
     // A log that may only be read still tells which events were handled.
@@ -82,24 +102,36 @@ std::set<LoggedEvent> PlayLog::eventsOf(const std::string& date) const {
 }
 
 void PlayLog::add(PlayLogRow row) {
-    {
-        std::lock_guard lock(mutex_);
-        queue_.push_back({true, std::move(row)});
-    }
-    wake_.notify_one();
+    queue(
+        {"INSERT OR IGNORE INTO 播放记录 (日期, 计划时刻, 事件名, 文件路径, 开始, 结束, 结果, "
+         "说明) "
+         "VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+         {std::move(row.date), std::int64_t{row.plannedTime}, std::move(row.name),
+          std::move(row.path), std::move(row.start), std::move(row.end), std::move(row.result),
+          std::move(row.note)}});
 }
 
-void PlayLog::finish(const std::string& date, std::int32_t plannedTime, const std::string& name,
-                     const std::string& end, const std::string& note) {
-    PlayLogRow row;
-    row.date = date;
-    row.plannedTime = plannedTime;
-    row.name = name;
-    row.end = end;
-    row.note = note;
+void PlayLog::setStart(const LoggedEventKey& event, const std::string& start) {
+    queue({kSetStart, {start, event.date, std::int64_t{event.plannedTime}, event.name}});
+}
+
+void PlayLog::setResult(const LoggedEventKey& event, const std::string& result,
+                        const std::string& note) {
+    queue({kSetResult, {result, note, event.date, std::int64_t{event.plannedTime}, event.name}});
+}
+
+void PlayLog::finish(const LoggedEventKey& event, const std::string& end, const std::string& note) {
+    queue({kFinish, {end, note, event.date, std::int64_t{event.plannedTime}, event.name}});
+}
+
+void PlayLog::addClockStep(const std::string& at, std::int64_t shiftMs) {
+    queue({"INSERT INTO 时钟跳变 (时间, 跳变毫秒) VALUES (?, ?)", {at, shiftMs}});
+}
+
+void PlayLog::queue(Job job) {
     {
         std::lock_guard lock(mutex_);
-        queue_.push_back({false, std::move(row)});
+        queue_.push_back(std::move(job));
     }
     wake_.notify_one();
 }
@@ -141,17 +173,7 @@ void PlayLog::serve() {
 
 bool PlayLog::write(const Job& job) {
     if (!writer_ || platform::IsReadOnly(writer_.get())) return false;
-    const PlayLogRow& r = job.row;
-    if (job.insert)
-        return Run(writer_.get(),
-                   "INSERT OR IGNORE INTO 播放记录 (日期, 计划时刻, 事件名, 文件路径, 开始, 结束, "
-                   "结果, 说明) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
-                   {r.date, r.name, r.path, r.start, r.end, r.result, r.note}, r.plannedTime, 2);
-    return Run(writer_.get(),
-               "UPDATE 播放记录 SET 结束 = ?, 说明 = CASE WHEN ?2 = '' THEN 说明 "
-               "WHEN coalesce(说明, '') = '' THEN ?2 ELSE 说明 || '；' || ?2 END "
-               "WHERE 日期 = ? AND 计划时刻 = ? AND 事件名 = ?",
-               {r.end, r.note, r.date, r.name}, r.plannedTime, 4);
+    return Run(writer_.get(), job.sql, job.values);
 }
 
 }  // namespace store

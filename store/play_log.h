@@ -10,6 +10,7 @@
 // whether the log is being kept. (日期, 计划时刻, 事件名) is unique: a second row for the same
 // event on the same date is ignored, so a restart never writes an event twice.
 
+#include "platform/clock.h"
 #include "platform/sqlite_file.h"
 
 #include <condition_variable>
@@ -20,6 +21,7 @@
 #include <string>
 #include <thread>
 #include <utility>
+#include <variant>
 #include <vector>
 
 namespace store {
@@ -58,13 +60,25 @@ inline constexpr const char* kPlayed = "已播放";
 inline constexpr const char* kSkipped = "跳过";
 inline constexpr const char* kSilenced = "停铃";
 inline constexpr const char* kFileMissing = "文件缺失";
+inline constexpr const char* kUndecodable = "无法播放";
+inline constexpr const char* kNoOutput = "无声音输出";
 inline constexpr const char* kPaused = "暂停中";
 inline constexpr const char* kNotRunning = "未运行";
 inline constexpr const char* kClockStep = "时钟跳变";
 }  // namespace outcome
 
+// A local time as the log keeps it: "YYYY-MM-DD HH:MM:SS.mmm".
+std::string PlayLogStamp(const platform::LocalDateTime& t);
+
+// The event a row is about: its date (YYYY-MM-DD), 计划时刻 (HHMMSS) and name.
+struct LoggedEventKey {
+    std::string date;
+    std::int32_t plannedTime = 0;
+    std::string name;
+};
+
 struct PlayLogRow {
-    std::string date;  // YYYY-MM-DD
+    std::string date;              // YYYY-MM-DD
     std::int32_t plannedTime = 0;  // HHMMSS
     std::string name;
     std::string path;
@@ -91,11 +105,18 @@ public:
     // The events that have a row on the date; read at once, on the calling thread.
     std::set<LoggedEvent> eventsOf(const std::string& date) const;
 
-    // Queues a row; one already there for its date, time and name stays as it is.
+    // The writes below are queued and return at once.
+    // A row; one already there for its date, time and name stays as it is.
     void add(PlayLogRow row);
-    // Queues the end of a playback: 结束 and, when not empty, 说明 of the event's row.
-    void finish(const std::string& date, std::int32_t plannedTime, const std::string& name,
-                const std::string& end, const std::string& note);
+    // The time the event's first sound was written.
+    void setStart(const LoggedEventKey& event, const std::string& start);
+    // What became of the event after all (the player could not decode the file, say); `note`,
+    // when not empty, is added to 说明.
+    void setResult(const LoggedEventKey& event, const std::string& result, const std::string& note);
+    // The end of the event's sound: 结束, and `note` (why it ended) added to 说明 when not empty.
+    void finish(const LoggedEventKey& event, const std::string& end, const std::string& note);
+    // A step of the wall clock: the local time after it and how far it moved (positive forward).
+    void addClockStep(const std::string& at, std::int64_t shiftMs);
 
     // Waits until every queued write has been tried.
     void flush();
@@ -105,10 +126,12 @@ public:
     int droppedWrites() const;
 
 private:
+    // One statement with its values, bound in order.
     struct Job {
-        bool insert = true;  // false: the end of a playback
-        PlayLogRow row;
+        const char* sql = nullptr;
+        std::vector<std::variant<std::int64_t, std::string>> values;
     };
+    void queue(Job job);
     void serve();
     bool write(const Job& job);
 

@@ -9,7 +9,7 @@ namespace chimeplan {
 ClockWatch::ClockWatch(SyncReader reader) : reader_(std::move(reader)) {}
 
 ClockMarkView ClockWatch::look(const platform::LocalDateTime& wall, std::uint32_t tickMs) {
-    detector_.look(wall, tickMs);
+    const std::optional<platform::ClockStep> step = detector_.look(wall, tickMs);
     if (!read_ || tickMs - readAtTickMs_ >= kReadEveryMs) {
         state_ = reader_();
         read_ = true;
@@ -17,6 +17,7 @@ ClockMarkView ClockWatch::look(const platform::LocalDateTime& wall, std::uint32_
     }
 
     ClockMarkView view;
+    view.newStep = step;
     view.synchronised = state_.synchronised;
     if (state_.synchronised) {
         view.text = "✓";

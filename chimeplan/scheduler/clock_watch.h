@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,8 @@ struct ClockMarkView {
     bool synchronised = false;
     std::string text;
     std::string toolTip;
+    // A step of the wall clock noticed by this look, for the play log.
+    std::optional<platform::ClockStep> newStep;
 };
 
 class ClockWatch {

@@ -1,5 +1,8 @@
 #pragma once
-// What the schedule pass needs of a player: play a file a number of times, and stop.
+// What the schedule pass needs of a player: play a file a number of times, stop, and tell what
+// became of the playback.
+
+#include "platform/audio/mp3_player.h"
 
 #include <string>
 
@@ -12,6 +15,8 @@ public:
     virtual void play(const std::string& path, int count) = 0;
     // Stops what plays; nothing when nothing plays.
     virtual void stop() = 0;
+    // What became of the latest play() so far; a player that cannot tell reports nothing.
+    virtual platform::audio::PlaybackReport report() const { return {}; }
 };
 
 }  // namespace chimeplan

@@ -33,6 +33,7 @@ constexpr QPoint kDesignPlace(50, 50);
 // is synchronised; the warning needs more room and goes above the framed panel, at its right end.
 constexpr QRect kSyncedMarkPlace(364, 207, 11, 24);
 constexpr QRect kUnsyncedWarningPlace(472, 174, 112, 24);
+constexpr QRect kTodayPlace(96, 160, 448, 30);
 
 QString Q(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -119,7 +120,8 @@ void MainWindow::createControls() {
     bell->setAlignment(Qt::AlignCenter);
 
     // What the school calendar makes of today, in the free space below the credit line.
-    todayLabel_ = Label(this, "透明标签_今日安排", {}, 96, 160, 448, 30, PixelFont(18, true));
+    todayLabel_ = Label(this, "透明标签_今日安排", {}, kTodayPlace.x(), kTodayPlace.y(),
+                        kTodayPlace.width(), kTodayPlace.height(), PixelFont(18, true));
     // Above it, the calendar entries the scheduler cannot use, in the colour of a warning.
     calendarProblemsLabel_ =
         Label(this, "透明标签_校历问题", {}, 96, 128, 448, 26, PixelFont(15, true));
@@ -133,8 +135,8 @@ void MainWindow::createControls() {
     timetableProblemsLabel_->setPalette(problemsPalette);
     timetableProblemsLabel_->hide();
     // A play log that cannot be written: the bells go on, but nothing proves them.
-    logNotKeptLabel_ = Label(this, "透明标签_播放记录", QStringLiteral("播放记录无法保存"), 96,
-                             100, 448, 24, PixelFont(15, true));
+    logNotKeptLabel_ = Label(this, "透明标签_播放记录", QStringLiteral("播放记录无法保存"), 96, 100,
+                             448, 24, PixelFont(15, true));
     logNotKeptLabel_->setPalette(problemsPalette);
     logNotKeptLabel_->hide();
 
@@ -201,7 +203,9 @@ void MainWindow::createControls() {
 void MainWindow::timerFired() {
     const platform::LocalDateTime now = clock_.now();
     renderPass(scheduler_.pass(now));
-    renderClockMark(clockWatch_.look(now, clock_.tickCountMs()));
+    const ClockMarkView mark = clockWatch_.look(now, clock_.tickCountMs());
+    if (mark.newStep) scheduler_.logClockStep(*mark.newStep);
+    renderClockMark(mark);
 }
 
 void MainWindow::renderClockMark(const ClockMarkView& view) {
@@ -221,6 +225,18 @@ void MainWindow::renderClockMark(const ClockMarkView& view) {
     }
     clockSyncLabel_->setPalette(palette);
     clockSyncLabel_->show();
+    // The warning stands at the right end of today's line: the text of the day keeps clear of it.
+    const int todayRight =
+        view.synchronised ? kTodayPlace.right() : kUnsyncedWarningPlace.left() - 8;
+    todayLabel_->setGeometry(kTodayPlace.adjusted(0, 0, todayRight - kTodayPlace.right(), 0));
+    fitTodayText();
+}
+
+void MainWindow::fitTodayText() {
+    // A long note is cut to the label's width; the whole of it is the tooltip.
+    const QString full = todayLabel_->toolTip();
+    todayLabel_->setText(
+        todayLabel_->fontMetrics().elidedText(full, Qt::ElideRight, todayLabel_->width()));
 }
 
 void MainWindow::renderPass(const PassView& view) {
@@ -236,7 +252,8 @@ void MainWindow::renderPass(const PassView& view) {
     setWeekdayLabel_->setPalette(weekdayPalette);
     seasonLabel_->setText(Q(view.seasonText));
     clockLabel_->setText(Q(view.clockText));
-    todayLabel_->setText(Q(view.todayText));
+    todayLabel_->setToolTip(Q(view.todayText));
+    fitTodayText();
     renderCalendarProblems(view.calendarProblems);
     renderTimetableProblems(view.timetableProblems);
     logNotKeptLabel_->setVisible(!view.logKept);

@@ -61,6 +61,7 @@ private:
     void renderRunning(const StateView& view);
     void renderPass(const PassView& view);
     void renderClockMark(const ClockMarkView& view);
+    void fitTodayText();
 
     Scheduler& scheduler_;
     const platform::Clock& clock_;

@@ -13,6 +13,7 @@ public:
 
     void play(const std::string& path, int count) override { player_.play(path, count); }
     void stop() override { player_.stop(); }
+    platform::audio::PlaybackReport report() const override { return player_.report(); }
     bool isPlaying() const { return player_.isPlaying(); }
 
 private:

@@ -11,8 +11,8 @@
 #include "store/sql_texts.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <limits>
@@ -43,14 +43,6 @@ std::int32_t SecondsOfDay(const platform::LocalDateTime& t) {
     return t.hour * 3600 + t.minute * 60 + t.second;
 }
 
-// "YYYY-MM-DD HH:MM:SS.mmm", as the play log keeps times.
-std::string Stamp(const platform::LocalDateTime& t) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d.%03d", t.year, t.month, t.day,
-                  t.hour, t.minute, t.second, t.millisecond);
-    return text;
-}
-
 bool FileExists(const std::string& path) {
     std::error_code error;
     return std::filesystem::is_regular_file(path, error);
@@ -73,9 +65,13 @@ Scheduler::Scheduler(DllBinding& binding, std::unique_ptr<EventPlayer> player,
     dateSeason_ = store::ReadSetting(store::keys::kActiveSeason);
     settleList(previousDay_);
     startRunning(startedAt);
-    log_ = std::make_unique<store::PlayLog>(
-        platform::RunDirectory() + "/" + store::kPlayLogFile, IsoDateOfDay(previousDay_));
+    log_ = std::make_unique<store::PlayLog>(platform::RunDirectory() + "/" + store::kPlayLogFile,
+                                            IsoDateOfDay(previousDay_));
     settleStartUp(startedAt);
+}
+
+Scheduler::~Scheduler() {
+    endPlayback(clock_.now(), "程序退出");
 }
 
 void Scheduler::settleStartUp(const platform::LocalDateTime& startedAt) {
@@ -118,9 +114,41 @@ void Scheduler::logNotPlayed(int day, std::int32_t time, const char* result,
     log_->add(std::move(row));
 }
 
-void Scheduler::endPlayback(const platform::LocalDateTime& at, const std::string& note) {
+void Scheduler::logClockStep(const platform::ClockStep& step) {
+    log_->addClockStep(store::PlayLogStamp(step.at), step.shiftMs);
+}
+
+void Scheduler::followPlayback() {
     if (!playing_) return;
-    log_->finish(playing_->date, playing_->time, playing_->name, Stamp(at), note);
+    using Failure = platform::audio::PlaybackReport::Failure;
+    const platform::audio::PlaybackReport report = player_->report();
+    if (report.soundAfterMs && !playing_->startLogged) {
+        log_->setStart(playing_->event,
+                       store::PlayLogStamp(platform::AddMilliseconds(
+                           playing_->askedAt, std::chrono::milliseconds(*report.soundAfterMs))));
+        playing_->startLogged = true;
+    }
+    if (report.failure == Failure::kUndecodable) {
+        log_->setResult(playing_->event, store::outcome::kUndecodable, "文件不能作为 MP3 解码");
+        playing_.reset();
+    } else if (report.failure == Failure::kNoOutput) {
+        log_->setResult(playing_->event, store::outcome::kNoOutput,
+                        playing_->startLogged ? "声音输出中途停止" : "声音输出无法打开");
+        playing_.reset();
+    } else if (report.endedAfterMs) {
+        log_->finish(playing_->event,
+                     store::PlayLogStamp(platform::AddMilliseconds(
+                         playing_->askedAt, std::chrono::milliseconds(*report.endedAfterMs))),
+                     "播放完毕");
+        playing_.reset();
+    }
+}
+
+void Scheduler::endPlayback(const platform::LocalDateTime& at, const std::string& note) {
+    // What the player has told comes first: a playback that already ended keeps its own end.
+    followPlayback();
+    if (!playing_) return;
+    log_->finish(playing_->event, store::PlayLogStamp(at), note);
     playing_.reset();
 }
 
@@ -339,14 +367,15 @@ void Scheduler::playDueRow(std::int32_t time, int day, const platform::LocalDate
         player_->play(path, times);
     }
     // Looked at after the play was asked, so that the bell does not wait for the disk.
+    // 开始 is written when the player tells of the first sound.
     if (FileExists(row.path)) {
         row.result = store::outcome::kPlayed;
-        row.start = Stamp(at);
-        playing_ = OpenRow{row.date, time, name};
+        playing_ = OpenRow{{row.date, time, name}, at, false};
     } else {
         row.result = store::outcome::kFileMissing;
     }
-    if (late >= 2) row.note += (row.note.empty() ? "" : "；") + ("晚" + std::to_string(late) + "秒");
+    if (late >= 2)
+        row.note += (row.note.empty() ? "" : "；") + ("晚" + std::to_string(late) + "秒");
     log_->add(std::move(row));
 }
 
@@ -455,7 +484,9 @@ PassView Scheduler::pass(const platform::LocalDateTime& clockNow) {
                                        : std::numeric_limits<std::int64_t>::max();
     if (elapsedMs > std::int64_t{playLength_} * 1000) {
         player_->stop();
-        endPlayback(clockNow, {});
+        endPlayback(clockNow, "播放时长已到");
+    } else {
+        followPlayback();
     }
     view.logKept = log_->isKept();
 

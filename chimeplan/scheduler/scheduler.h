@@ -20,8 +20,9 @@
 //
 // Every event of the list that plays gets one row a date in the play log (store/play_log.h) when
 // it falls due, with what became of it; those that passed while the program was not running get
-// theirs at start-up, those that passed during a pause at the resume. A playback is stopped once more than its play length has elapsed since it
-// started, measured on the clock's monotonic tick count, so midnight does not matter.
+// theirs at start-up, those that passed during a pause at the resume. A playback is stopped once
+// more than its play length has elapsed since it started, measured on the clock's monotonic tick
+// count, so midnight does not matter.
 //
 // The list follows the date: at start-up, and whenever the date of the time a pass works with
 // changes (midnight, or a clock set to another date), it becomes that date's weekday in the
@@ -40,6 +41,7 @@
 #include "chimeplan/scheduler/timetable_check.h"
 #include "platform/audio/audio_length_cache.h"
 #include "platform/clock.h"
+#include "platform/clock_step.h"
 #include "store/play_log.h"
 #include "store/schedule_db.h"
 #include "store/school_calendar.h"
@@ -107,6 +109,8 @@ public:
     // first pass. The clock gives the tick count playbacks are timed by.
     Scheduler(DllBinding& binding, std::unique_ptr<EventPlayer> player,
               const platform::Clock& clock, const platform::LocalDateTime& startedAt);
+    // A sound still playing gets its end written to the log.
+    ~Scheduler();
     Scheduler(const Scheduler&) = delete;
     Scheduler& operator=(const Scheduler&) = delete;
 
@@ -118,6 +122,8 @@ public:
     void pause();
     // The play log the passes write; it writes on a thread of its own.
     store::PlayLog& playLog() { return *log_; }
+    // Keeps a step of the wall clock in the play log.
+    void logClockStep(const platform::ClockStep& step);
     // Pauses and lets a piece that plays play on (the temporary player takes over).
     void pauseKeepingPlayback();
     // Runs again from `now` (also when running): nothing that fell due before it plays, and the
@@ -141,9 +147,7 @@ public:
     // What the last check found, rows in the list's order.
     const std::vector<TimetableProblem>& timetableProblems() const { return timetableProblems_; }
     // The same, one line each naming the event: "08:00:00 上课：文件不存在".
-    const std::vector<std::string>& timetableProblemLines() const {
-        return timetableProblemLines_;
-    }
+    const std::vector<std::string>& timetableProblemLines() const { return timetableProblemLines_; }
 
     StateView stateView() const;
 
@@ -165,6 +169,9 @@ private:
     void playDueRow(std::int32_t time, int day, const platform::LocalDateTime& at, int late);
     // A row for the event the list stands on that did not play.
     void logNotPlayed(int day, std::int32_t time, const char* result, const std::string& note);
+    // Writes what the player told of the open row's playback: its first sound, a failure, or its
+    // end when it played out (which closes the row).
+    void followPlayback();
     // Writes the end of the playback that has a log row open, if any.
     void endPlayback(const platform::LocalDateTime& at, const std::string& note);
     // Seeds the handled seconds from the log and logs what passed before start-up.
@@ -224,11 +231,12 @@ private:
     PassView lastView_;                            // what the last pass showed
 
     std::unique_ptr<store::PlayLog> log_;
-    // The log row of what plays now, until the scheduler stops it: date, time and name.
+    // The log row of what plays now, until its playback ends: the event, when its play was asked
+    // for (the player's report counts from then) and whether its first sound was logged.
     struct OpenRow {
-        std::string date;
-        std::int32_t time = 0;
-        std::string name;
+        store::LoggedEventKey event;
+        platform::LocalDateTime askedAt;
+        bool startLogged = false;
     };
     std::optional<OpenRow> playing_;
     bool unreadSinceDue_ = false;  // a pass could not read the list since rows were last due

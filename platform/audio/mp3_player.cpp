@@ -49,6 +49,8 @@ public:
         {
             std::lock_guard lock(mutex_);
             const std::uint64_t generation = ++generation_;
+            report_ = {};
+            askedAt_ = std::chrono::steady_clock::now();
             if (count == 0) {
                 pending_.reset();
                 playing_ = false;
@@ -75,6 +77,11 @@ public:
     bool isPlaying() const {
         std::lock_guard lock(mutex_);
         return playing_;
+    }
+
+    PlaybackReport report() const {
+        std::lock_guard lock(mutex_);
+        return report_;
     }
 
 private:
@@ -108,6 +115,20 @@ private:
         return true;
     }
 
+    // Notes in the request's report, unless a newer request has replaced it.
+    template <typename Change>
+    void noteReport(std::uint64_t generation, Change change) {
+        std::lock_guard lock(mutex_);
+        if (!current(generation)) return;
+        change(report_, std::chrono::duration_cast<std::chrono::milliseconds>(
+                            std::chrono::steady_clock::now() - askedAt_)
+                            .count());
+    }
+
+    void noteFailure(std::uint64_t generation, PlaybackReport::Failure failure) {
+        noteReport(generation, [failure](PlaybackReport& r, long long) { r.failure = failure; });
+    }
+
     void endSounding() {
         {
             std::lock_guard lock(mutex_);
@@ -116,7 +137,8 @@ private:
         cut_.notify_all();
     }
 
-    enum class Outcome { kPlayed, kStopped, kFailed };
+    // kFailed: the output could not be opened or stopped taking sound.
+    enum class Outcome { kPlayed, kStopped, kUndecodable, kFailed };
 
     // Plays the file request.count times back to back into one output stream. The output is
     // opened at the first decoded samples and again only when the format changes.
@@ -142,7 +164,10 @@ private:
         };
 
         for (int round = 0; request.count < 0 || round < request.count; ++round) {
-            if (!decoder.open(request.path)) break;
+            if (!decoder.open(request.path)) {
+                if (round == 0) outcome = Outcome::kUndecodable;
+                break;
+            }
             std::size_t roundBytes = 0;
             while (outcome == Outcome::kPlayed) {
                 if (!current(request.generation)) {
@@ -171,12 +196,31 @@ private:
                     outputChannels = decoder.channels();
                 }
                 outcome = writeAll(*output, piece.data(), bytes, request.generation);
+                if (round == 0 && roundBytes == 0 && outcome == Outcome::kPlayed)
+                    noteReport(request.generation,
+                               [](PlaybackReport& r, long long ms) { r.soundAfterMs = ms; });
                 roundBytes += bytes;
             }
             // A file that gives no sound at all must not spin a loop that repeats it forever.
+            if (outcome == Outcome::kPlayed && roundBytes == 0 && round == 0)
+                outcome = Outcome::kUndecodable;
             if (outcome != Outcome::kPlayed || roundBytes == 0) break;
         }
         finish(outcome != Outcome::kPlayed);
+        switch (outcome) {
+            case Outcome::kPlayed:
+                noteReport(request.generation,
+                           [](PlaybackReport& r, long long ms) { r.endedAfterMs = ms; });
+                break;
+            case Outcome::kUndecodable:
+                noteFailure(request.generation, PlaybackReport::Failure::kUndecodable);
+                break;
+            case Outcome::kFailed:
+                noteFailure(request.generation, PlaybackReport::Failure::kNoOutput);
+                break;
+            case Outcome::kStopped:
+                break;
+        }
     }
 
     // Writes the bytes in as many calls as the output needs, unless the playback is stopped
@@ -202,6 +246,8 @@ private:
     std::uint64_t soundingGeneration_ = 0;  // the request now writing to an output; 0 for none
     bool playing_ = false;
     bool quit_ = false;
+    PlaybackReport report_;                            // of the latest request
+    std::chrono::steady_clock::time_point askedAt_{};  // when the latest request was made
     std::thread thread_;  // last, so that it starts with everything above in place
 };
 
@@ -220,6 +266,10 @@ void Mp3Player::stop() {
 
 bool Mp3Player::isPlaying() const {
     return worker_->isPlaying();
+}
+
+PlaybackReport Mp3Player::report() const {
+    return worker_->report();
 }
 
 }  // namespace platform::audio

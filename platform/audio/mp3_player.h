@@ -7,9 +7,24 @@
 #include "platform/audio/audio_output.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace platform::audio {
+
+// What became of the latest play(), as far as it has gone: filled in by the player's thread.
+struct PlaybackReport {
+    enum class Failure {
+        kNone,
+        kUndecodable,  // the file is missing or gives no sound as MP3
+        kNoOutput,     // no output could be opened, or it stopped taking sound
+    };
+    // From play() to the moment the first samples went to the output; none while nothing did.
+    std::optional<long long> soundAfterMs;
+    // From play() to the end of the sound when it played out by itself (not stopped).
+    std::optional<long long> endedAfterMs;
+    Failure failure = Failure::kNone;
+};
 
 class Mp3Player {
 public:
@@ -30,6 +45,9 @@ public:
     // True from play() until the last repetition has been played, stop() was called, or the file
     // or the output turned out unusable.
     bool isPlaying() const;
+
+    // The latest play()'s report; an empty one before the first play().
+    PlaybackReport report() const;
 
 private:
     class Worker;

@@ -7,6 +7,7 @@
 #include "chimeplan/scheduler/weekday.h"
 #include "platform/gbk.h"
 #include "platform/run_directory.h"
+#include "platform/sqlite_file.h"
 #include "store/play_log.h"
 #include "store/schedule_db.h"
 #include "store/sql_statement.h"
@@ -633,8 +634,10 @@ TEST_P(ClockMark, ShowsTheClocksSyncState) {
     EXPECT_TRUE(mark->toolTip().startsWith(QString::fromUtf8(c.toolTipStart)))
         << mark->toolTip().toStdString();
     EXPECT_EQ(mark->palette().color(QPalette::WindowText).rgb(), c.colour);
-    // Clear of the clock, the season beside it and the buttons.
-    for (const char* other : {"透明标签_现行时间", "透明标签_当前时令", "按钮_校历", "超级按钮3"})
+    // Clear of the clock, the season beside it, the buttons and the line of today's arrangement
+    // (whose text is cut to its room, in full as its tooltip).
+    for (const char* other :
+         {"透明标签_现行时间", "透明标签_当前时令", "按钮_校历", "超级按钮3", "透明标签_今日安排"})
         EXPECT_FALSE(mark->geometry().intersects(control(*w, other)->geometry())) << other;
     testing_support::ExpectControlsInsideWindow(w.get());
     // The text in full, where the label draws it.
@@ -678,6 +681,25 @@ TEST_F(MainWindowStart, NamesTheClocksStepsInTheMarksTooltip) {
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return mark->toolTip().endsWith(QStringLiteral("07:59:00 时钟向后跳了 63 秒")); },
         5000));
+
+    // Both are kept in the log file, for the day's log.
+    scheduler->playLog().flush();
+    platform::SqliteHandle log =
+        platform::OpenDatabaseFile((run.path() / store::kPlayLogFile).string());
+    sqlite3_stmt* raw = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(log.get(), "SELECT 时间, 跳变毫秒 FROM 时钟跳变 ORDER BY id", -1,
+                                 &raw, nullptr),
+              SQLITE_OK);
+    platform::SqliteStatementHandle statement(raw);
+    std::vector<std::pair<std::string, std::int64_t>> steps;
+    while (sqlite3_step(raw) == SQLITE_ROW)
+        steps.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(raw, 0)),
+                           sqlite3_column_int64(raw, 1));
+    ASSERT_EQ(steps.size(), 2u);
+    EXPECT_EQ(steps[0].first.substr(0, 19), "2026-12-16 08:00:03");
+    EXPECT_EQ(steps[0].second, 5000);
+    EXPECT_EQ(steps[1].first.substr(0, 19), "2026-12-16 07:59:00");
+    EXPECT_LT(steps[1].second, -60000);
 }
 
 // The kernel is asked every few seconds of the run, not on every pass.

@@ -9,6 +9,11 @@
 #include "tests/support/calendar_rows.h"
 #include "tests/support/reader_account.h"
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 #include <filesystem>
 #include <random>
 
@@ -27,8 +32,7 @@ struct LoggedRow {
 class PlayLogRun : public testing_support::ScheduleFixture {
 protected:
     PlayLogRun() {
-        run.writeFile("setup/pz.ini",
-                      platform::Utf8ToGbk("[当前时令]\r\n时令名=夏令\r\n").value());
+        run.writeFile("setup/pz.ini", platform::Utf8ToGbk("[当前时令]\r\n时令名=夏令\r\n").value());
     }
 
     fs::path logPath() const { return run.path() / store::kPlayLogFile; }
@@ -51,17 +55,19 @@ protected:
             return std::string(value ? value : "");
         };
         while (sqlite3_step(raw) == SQLITE_ROW)
-            rows.push_back({text(0), sqlite3_column_int(raw, 1), text(2), text(3), text(4),
-                            text(5), text(6), text(7)});
+            rows.push_back({text(0), sqlite3_column_int(raw, 1), text(2), text(3), text(4), text(5),
+                            text(6), text(7)});
         return rows;
     }
 
     // A scheduler started at the clock's now as the program starts, recording what it plays.
     testing_support::RecordingPlayer& restart() {
         scheduler.reset();
+        // An output that takes as long as the sound lasts, so that a cut comes before the end.
         auto recording = std::make_unique<testing_support::RecordingPlayer>(
-            clock, platform::audio::CapturingOutput(capture));
+            clock, platform::audio::CapturingOutput(capture, true));
         testing_support::RecordingPlayer& recorder = *recording;
+        recorder.waitForFirstSound = true;
         scheduler = std::make_unique<chimeplan::Scheduler>(binding, std::move(recording), clock,
                                                            clock.now());
         return recorder;
@@ -80,6 +86,8 @@ TEST_F(PlayLogRun, EachEventGetsTheOutcomeOfWhatBecameOfIt) {
     add({"上课", 80000, TonePath("bell"), "1秒"});
     add({"不放", 80005, TonePath("bell"), "1秒", "", "", "1"});
     add({"没文件", 80006, (run.path() / "ls/music/没有.mp3").string(), "1秒"});
+    run.writeFile("ls/music/坏.mp3", "这不是声音");
+    add({"坏文件", 80007, (run.path() / "ls/music/坏.mp3").string(), "1秒"});
     add({"暂停时", 80020, TonePath("bell"), "1秒"});
     add({"雨天", 80040, TonePath("bell"), "1秒", "1", "1"});
     add({"被打断", 80050, TonePath("class"), "30秒"});
@@ -107,14 +115,15 @@ TEST_F(PlayLogRun, EachEventGetsTheOutcomeOfWhatBecameOfIt) {
     const struct {
         const char* name;
         const char* result;
-        bool started;  // 开始 written
-        bool ended;    // 结束 written
+        bool started;      // 开始 written
+        bool ended;        // 结束 written
         const char* note;  // what 说明 begins with
     } expected[] = {
         {"开机前", "未运行", false, false, ""},
-        {"上课", "已播放", true, true, ""},
+        {"上课", "已播放", true, true, "播放"},
         {"不放", "跳过", false, false, ""},
         {"没文件", "文件缺失", false, false, ""},
+        {"坏文件", "无法播放", false, false, "文件不能作为 MP3 解码"},
         {"暂停时", "暂停中", false, false, ""},
         {"雨天", "已播放", true, true, "雨天："},
         {"被打断", "已播放", true, true, "被“打断者”打断"},
@@ -142,8 +151,8 @@ TEST_F(PlayLogRun, EachEventGetsTheOutcomeOfWhatBecameOfIt) {
 
 TEST_F(PlayLogRun, ADayWithoutBellsLogsItsEventsSilenced) {
     add({"上课", 80000, TonePath("bell"), "1秒"});
-    ASSERT_TRUE(testing_support::InsertCalendarRow(
-        sql, {"2026-12-16", "", "停铃", "", "", "运动会"}));
+    ASSERT_TRUE(
+        testing_support::InsertCalendarRow(sql, {"2026-12-16", "", "停铃", "", "", "运动会"}));
     testing_support::RecordingPlayer& recorder = restart();
     runFor(15000);
     EXPECT_TRUE(recorder.plays().empty());
@@ -183,8 +192,8 @@ TEST_F(PlayLogRun, ARestartNeitherLosesABellWithinAMinuteNorPlaysItTwice) {
 
         clock.advance(std::chrono::milliseconds(downMs));
         const platform::LocalDateTime startedAt = clock.now();
-        const int startSeconds = (startedAt.minute - 0) * 60 + startedAt.second +
-                                 (startedAt.hour - 8) * 3600;
+        const int startSeconds =
+            (startedAt.minute - 0) * 60 + startedAt.second + (startedAt.hour - 8) * 3600;
         recorder = &restart();
         runFor(90000);
         played += static_cast<int>(recorder->plays().size());
@@ -241,6 +250,58 @@ TEST_F(PlayLogRun, AFolderThatMayOnlyBeReadPlaysTheScheduleAndSaysTheLogIsNotKep
     });
     EXPECT_EQ(account.result(), "");
     testing_support::ReaderAccount::Restore({folder, fs::path(databasePath)});
+}
+
+// A full disk: the program may write only a little more to any file (the file-size limit of the
+// process stands in for the disk). Every bell still plays, the log says it is not kept, and what
+// it holds stays a sound database.
+TEST_F(PlayLogRun, AFullDiskNeverStopsABell) {
+    for (int second = 1; second <= 40; ++second)
+        add({"铃" + std::to_string(second), 80000 + second, TonePath("bell"), "1秒"});
+    scheduler.reset();
+    sql.close();
+    const pid_t child = ::fork();
+    if (child == 0) {
+        // Nothing of the parent's threads or connections is used here.
+        ::signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails instead of ending the process
+        const rlimit limit{64 * 1024, 64 * 1024};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(10);
+        chimeplan::DllBinding childBinding;
+        childBinding.fill();
+        platform::ManualClock childClock{2026, 12, 16, 8, 0, 0};
+        auto recording = std::make_unique<testing_support::RecordingPlayer>(
+            childClock, platform::audio::CapturingOutput(capture));
+        testing_support::RecordingPlayer& recorder = *recording;
+        chimeplan::Scheduler child{childBinding, std::move(recording), childClock,
+                                   childClock.now()};
+        chimeplan::PassView view;
+        for (int i = 0; i < 50; ++i) {
+            childClock.advance(std::chrono::seconds(1));
+            view = child.pass(childClock.now());
+        }
+        child.playLog().flush();
+        childClock.advance(std::chrono::seconds(1));
+        view = child.pass(childClock.now());  // the first pass to know what the writes came to
+        if (recorder.plays().size() != 40) ::_exit(11);
+        if (view.logKept) ::_exit(12);
+        ::_exit(0);
+    }
+    ASSERT_GT(child, 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    // 11: a bell did not play; 12: the log said it was kept.
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+
+    platform::SqliteHandle log = platform::OpenDatabaseFile(logPath().string());
+    ASSERT_TRUE(log);
+    sqlite3_stmt* raw = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(log.get(), "PRAGMA integrity_check", -1, &raw, nullptr),
+              SQLITE_OK);
+    platform::SqliteStatementHandle statement(raw);
+    ASSERT_EQ(sqlite3_step(raw), SQLITE_ROW);
+    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(raw, 0)), "ok");
+    EXPECT_LT(logRows().size(), 40u);
 }
 
 }  // namespace

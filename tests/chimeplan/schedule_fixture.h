@@ -54,11 +54,17 @@ public:
     void play(const std::string& path, int count) override {
         calls.push_back({true, path, count, clock_.tickCountMs()});
         real_.play(path, count);
+        // The test's clock does not wait for the player's thread; a test that looks at what the
+        // player told lets it reach its first sound (or its failure) first, as real time would.
+        if (waitForFirstSound)
+            for (int i = 0; i < 500 && real_.isPlaying() && !real_.report().soundAfterMs; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     void stop() override {
         calls.push_back({false, {}, 0, clock_.tickCountMs()});
         real_.stop();
     }
+    platform::audio::PlaybackReport report() const override { return real_.report(); }
 
     std::vector<Call> plays() const {
         std::vector<Call> out;
@@ -75,6 +81,7 @@ public:
     }
 
     std::vector<Call> calls;
+    bool waitForFirstSound = false;
 
 private:
     const platform::Clock& clock_;

@@ -3,11 +3,15 @@
 // decoder and tones; an output that the test breaks and mends.
 
 #include "chimeplan/scheduler/mp3_event_player.h"
+#include "platform/sqlite_file.h"
+#include "store/play_log.h"
 #include "tests/chimeplan/schedule_fixture.h"
+#include "tests/support/temp_run_directory.h"
 #include "tests/support/wait_for.h"
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -16,7 +20,9 @@
 namespace {
 
 using namespace std::chrono_literals;
+namespace fs = std::filesystem;
 using platform::audio::AudioOutput;
+using platform::audio::PlaybackReport;
 using testing_support::TonePath;
 using testing_support::WaitFor;
 
@@ -100,6 +106,8 @@ TEST(OutputFaults, FailingOutputFallsSilentAndTheNextPlayIsWhole) {
         player.play(TonePath("bell"), c.count);
         ASSERT_TRUE(WaitFor([&] { return !player.isPlaying(); }, kSilenceLimit))
             << "never fell silent";
+        EXPECT_EQ(player.report().failure, PlaybackReport::Failure::kNoOutput);
+        EXPECT_FALSE(player.report().endedAfterMs);
         {
             std::lock_guard lock(b.mutex);
             EXPECT_LE(b.opens, 1);  // not retried again and again
@@ -114,7 +122,34 @@ TEST(OutputFaults, FailingOutputFallsSilentAndTheNextPlayIsWhole) {
         ASSERT_FALSE(b.streamBytes.empty());
         EXPECT_EQ(b.streamBytes.back(), kBellBytes);
         EXPECT_TRUE(b.drained.back());
+        const PlaybackReport played = player.report();
+        EXPECT_EQ(played.failure, PlaybackReport::Failure::kNone);
+        ASSERT_TRUE(played.soundAfterMs && played.endedAfterMs);
+        EXPECT_LE(*played.soundAfterMs, *played.endedAfterMs);
     }
+}
+
+// A file that gives no sound is told apart from an output that takes none; a stopped playback
+// reports its first sound and no end.
+TEST(OutputFaults, TheReportTellsWhatBecameOfThePlayback) {
+    testing_support::TempRunDirectory run;
+    run.writeFile("坏.mp3", "这不是声音");
+    OutputBehaviour b;
+    chimeplan::Mp3EventPlayer player(
+        [&b]() -> std::unique_ptr<AudioOutput> { return std::make_unique<BreakableOutput>(b); });
+    EXPECT_FALSE(player.report().soundAfterMs);  // nothing asked yet
+    for (const fs::path& path : {run.path() / "没有.mp3", run.path() / "坏.mp3"}) {
+        SCOPED_TRACE(path.filename().string());
+        player.play(path.string(), 1);
+        ASSERT_TRUE(WaitFor([&] { return !player.isPlaying(); }, kSilenceLimit));
+        EXPECT_EQ(player.report().failure, PlaybackReport::Failure::kUndecodable);
+        EXPECT_FALSE(player.report().soundAfterMs);
+    }
+    player.play(TonePath("bell"), -1);
+    ASSERT_TRUE(WaitFor([&] { return player.report().soundAfterMs.has_value(); }, kSilenceLimit));
+    player.stop();
+    EXPECT_EQ(player.report().failure, PlaybackReport::Failure::kNone);
+    EXPECT_FALSE(player.report().endedAfterMs);
 }
 
 // The same through the schedule: an event whose output fails is silent, the next event is heard.
@@ -140,17 +175,41 @@ TEST_F(OutputFaultsInPasses, NextEventPlaysOnceTheOutputWorksAgain) {
     };
     behaviour.mode = OutputBehaviour::kWriteFailsAfter;
     behaviour.failAfterBytes = 50000;
-    for (int i = 0; i < 8; ++i)
-        pass();  // 08:00:05 plays into the failing output
+    for (int i = 0; i < 6; ++i)
+        pass();  // 08:00:05 plays into the failing output, at the pass of 08:00:06
     ASSERT_TRUE(WaitFor([&] { return !breakable.isPlaying(); }, kSilenceLimit));
+    for (int i = 0; i < 2; ++i)
+        pass();
     behaviour.mode = OutputBehaviour::kWorks;
-    for (int i = 0; i < 10; ++i)
+    for (int i = 0; i < 8; ++i)
         pass();  // 08:00:15 plays
     ASSERT_TRUE(WaitFor([&] { return !breakable.isPlaying(); }, kSilenceLimit));
-    std::lock_guard lock(behaviour.mutex);
-    ASSERT_EQ(behaviour.streamBytes.size(), 2u);
-    EXPECT_EQ(behaviour.streamBytes[0], 50000u);
-    EXPECT_EQ(behaviour.streamBytes[1], kBellBytes);
+    for (int i = 0; i < 2; ++i)
+        pass();
+    {
+        std::lock_guard lock(behaviour.mutex);
+        ASSERT_EQ(behaviour.streamBytes.size(), 2u);
+        EXPECT_EQ(behaviour.streamBytes[0], 50000u);
+        EXPECT_EQ(behaviour.streamBytes[1], kBellBytes);
+    }
+    // The log tells the two apart.
+    passes.reset();
+    platform::SqliteHandle log =
+        platform::OpenDatabaseFile((run.path() / store::kPlayLogFile).string());
+    ASSERT_TRUE(log);
+    sqlite3_stmt* raw = nullptr;
+    ASSERT_EQ(
+        sqlite3_prepare_v2(log.get(), "SELECT 事件名, 结果, 说明 FROM 播放记录 ORDER BY 计划时刻",
+                           -1, &raw, nullptr),
+        SQLITE_OK);
+    platform::SqliteStatementHandle statement(raw);
+    std::vector<std::string> rows;
+    while (sqlite3_step(raw) == SQLITE_ROW)
+        rows.push_back(std::string(reinterpret_cast<const char*>(sqlite3_column_text(raw, 0))) +
+                       " " + reinterpret_cast<const char*>(sqlite3_column_text(raw, 1)) + " " +
+                       reinterpret_cast<const char*>(sqlite3_column_text(raw, 2)));
+    EXPECT_EQ(rows, (std::vector<std::string>{"上课 无声音输出 声音输出中途停止",
+                                              "下课 已播放 播放完毕"}));
 }
 
 }  // namespace
