@@ -130,11 +130,8 @@ void AddDemoPlayLog(const platform::LocalDateTime& today) {
     };
     for (const store::PlayLogRow& row : rows)
         log.add(row);
+    log.addClockStep(at("14:00:32.105"), 95000);
     log.flush();
-    store::SqlStatement sql;
-    if (sql.open(platform::RunDirectory() + "/" + store::kPlayLogFile))
-        sql.execute("INSERT INTO 时钟跳变 (时间, 跳变毫秒) VALUES (?, ?)",
-                    {at("14:00:32.105"), std::int64_t{95000}});
     std::printf("chimeplan-demo: a made-up play log of %s\n", yesterday.c_str());
 }
 

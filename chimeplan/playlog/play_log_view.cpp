@@ -11,10 +11,6 @@
 namespace chimeplan {
 namespace {
 
-// The outcomes the player reports when a file cannot be played or no sound device takes it.
-constexpr const char* kCannotPlay = "无法播放";
-constexpr const char* kNoSoundOutput = "无声音输出";
-
 // A time as the log writes it, "YYYY-MM-DD HH:MM:SS.mmm" (the milliseconds may be missing), or a
 // bare date "YYYY-MM-DD".
 std::optional<platform::LocalDateTime> ParseLogTime(const std::string& text, bool dateOnly) {
@@ -63,7 +59,8 @@ ResultClass ClassOfResult(const std::string& result) {
     namespace outcome = store::outcome;
     if (result == outcome::kPlayed) return ResultClass::Played;
     if (result == outcome::kSkipped || result == outcome::kSilenced) return ResultClass::LeftOut;
-    if (result == outcome::kFileMissing || result == kCannotPlay || result == kNoSoundOutput)
+    if (result == outcome::kFileMissing || result == outcome::kUndecodable ||
+        result == outcome::kNoOutput)
         return ResultClass::Failed;
     return ResultClass::Missed;
 }

@@ -8,7 +8,6 @@
 #include "platform/run_directory.h"
 #include "store/play_log.h"
 #include "store/play_log_reader.h"
-#include "store/sql_statement.h"
 #include "tests/support/modal.h"
 #include "tests/support/reader_account.h"
 #include "tests/support/temp_run_directory.h"
@@ -107,12 +106,10 @@ protected:
     }
 
     void writeClockStep(const std::string& time, std::int64_t shiftMs) {
-        write({});
-        store::SqlStatement sql;
-        ASSERT_TRUE(sql.open(logPath()));
-        ASSERT_TRUE(
-            sql.execute("INSERT INTO 时钟跳变 (时间, 跳变毫秒) VALUES (?, ?)", {time, shiftMs}))
-            << sql.lastError();
+        store::PlayLog log(logPath(), "2026-12-16");
+        log.addClockStep(time, shiftMs);
+        log.flush();
+        ASSERT_TRUE(log.isKept());
     }
 
     std::unique_ptr<PlayLogWindow> open() {
