@@ -116,17 +116,16 @@ void AddDemoPlayLog(const platform::LocalDateTime& today) {
     const auto at = [&yesterday](const char* time) { return yesterday + " " + time; };
     const std::string rain = ToneFile("rain1");
     const store::PlayLogRow rows[] = {
-        {yesterday, 75000, "早读铃", ToneFile("bell"), "", "", "未运行", "程序启动前已过"},
+        {yesterday, 75000, "早读铃", ToneFile("bell"), "", "", "未运行", ""},
         {yesterday, 80000, "第一节上课", ToneFile("class"), at("08:00:00.412"), at("08:00:04.433"),
-         "已播放", ""},
+         "已播放", "播放完毕"},
         {yesterday, 84500, "第一节下课", rain, at("08:45:01.020"), at("08:45:07.051"), "已播放",
-         "雨天：" + rain},
+         "雨天：" + rain + "；播放时长已到"},
         {yesterday, 100000, "课间操", ToneFile("break"), "", "", "暂停中", ""},
-        {yesterday, 120000, "午休", ToneFile("bell"), "", "", "无声音输出", "声音设备打不开"},
-        {yesterday, 140000, "下午上课", ToneFile("class"), "", "", "时钟跳变",
-         "时钟向前跳了 95 秒，越过了这一时刻"},
+        {yesterday, 120000, "午休", ToneFile("bell"), "", "", "无声音输出", "声音输出无法打开"},
+        {yesterday, 140000, "下午上课", ToneFile("class"), "", "", "时钟跳变", "时钟向前跳了95秒"},
         {yesterday, 173000, "放学", ToneFile("break"), at("17:30:00.731"), at("17:30:05.760"),
-         "已播放", ""},
+         "已播放", "播放完毕"},
     };
     for (const store::PlayLogRow& row : rows)
         log.add(row);

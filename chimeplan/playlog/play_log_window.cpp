@@ -251,6 +251,10 @@ void PlayLogWindow::showClockSteps(const std::vector<std::string>& steps) {
 }
 
 void PlayLogWindow::showTimetableProblems(const std::vector<std::string>& lines) {
+    // The main window hands the lines over on every pass: the list is only rebuilt when they
+    // change, so that a line the operator points at stays where it is.
+    if (problemsShown_ && lines == *problemsShown_) return;
+    problemsShown_ = lines;
     problemList_->clear();
     for (const std::string& line : lines) {
         auto* item = new QListWidgetItem(Q(line), problemList_);

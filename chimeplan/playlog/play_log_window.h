@@ -13,6 +13,7 @@
 #include <QDate>
 #include <QDialog>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -52,14 +53,15 @@ private:
     const platform::Clock& clock_;
     std::string logPath_;
 
-    QPushButton* previousDayButton_ = nullptr;  // 按钮_前一天
-    QDateEdit* dateBox_ = nullptr;              // 日期_播放记录
-    QPushButton* nextDayButton_ = nullptr;      // 按钮_后一天
-    QPushButton* exportButton_ = nullptr;       // 按钮_导出记录
-    QLabel* statusLabel_ = nullptr;             // 标签_记录状态
-    QTableWidget* logTable_ = nullptr;          // 表格_播放记录
-    QLabel* clockStepsLabel_ = nullptr;         // 标签_时钟跳变
-    QListWidget* problemList_ = nullptr;        // 列表_时刻表问题
+    QPushButton* previousDayButton_ = nullptr;               // 按钮_前一天
+    QDateEdit* dateBox_ = nullptr;                           // 日期_播放记录
+    QPushButton* nextDayButton_ = nullptr;                   // 按钮_后一天
+    QPushButton* exportButton_ = nullptr;                    // 按钮_导出记录
+    QLabel* statusLabel_ = nullptr;                          // 标签_记录状态
+    QTableWidget* logTable_ = nullptr;                       // 表格_播放记录
+    QLabel* clockStepsLabel_ = nullptr;                      // 标签_时钟跳变
+    QListWidget* problemList_ = nullptr;                     // 列表_时刻表问题
+    std::optional<std::vector<std::string>> problemsShown_;  // the lines the list shows
 };
 
 }  // namespace chimeplan

@@ -271,6 +271,8 @@ void MainWindow::renderCalendarProblems(const std::string& problems) {
 void MainWindow::renderTimetableProblems(int count) {
     timetableProblemsLabel_->setText(QStringLiteral("今日时刻表有 %1 个问题").arg(count));
     timetableProblemsLabel_->setVisible(count > 0);
+    // An open log window follows the list that plays.
+    if (playLogWindow_) playLogWindow_->showTimetableProblems(scheduler_.timetableProblemLines());
 }
 
 void MainWindow::renderRunning(const StateView& view) {

@@ -458,6 +458,7 @@ TEST_F(MainWindowStart, TheCalendarButtonOpensOneCalendarWindow) {
 // 记录 opens the play log's window over the run directory's log, listing the problems of today's
 // list; a second press brings back the one that is open, with the problems as they are now.
 TEST_F(MainWindowStart, TheLogButtonOpensOnePlayLogWindowWithTodaysProblems) {
+    run.linkPlugin("tickdown");
     run.writeFile("setup/pz.ini", Gbk("[当前时令]\r\n时令名=夏令\r\n"));
     const auto db = run.createScheduleDatabase();
     store::SqlStatement sql;
@@ -498,12 +499,14 @@ TEST_F(MainWindowStart, TheLogButtonOpensOnePlayLogWindowWithTodaysProblems) {
     ASSERT_EQ(scheduler->timetableProblemLines().size(), 1u);
     EXPECT_EQ(problems(log), scheduler->timetableProblemLines());
 
-    // The list mended meanwhile: the window, brought back, says so.
+    // The list mended meanwhile: the open window says so at the next pass, and the button
+    // brings back the same window.
     ASSERT_TRUE(sql.execute("delete from 夏令"));
     scheduler->checkTimetable();
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return problems(log) == std::vector<std::string>{"无"}; }, 5000));
     button(*w, "按钮_播放记录")->click();
     EXPECT_EQ(logWindows(), std::vector<chimeplan::PlayLogWindow*>{log});
-    EXPECT_EQ(problems(log), std::vector<std::string>{"无"});
 }
 
 // Pausing stops what plays; continuing starts no playback, and the passes after it play nothing
