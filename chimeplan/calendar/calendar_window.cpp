@@ -5,6 +5,7 @@
 #include "chimeplan/calendar/calendar_preview.h"
 #include "chimeplan/scheduler/day_list.h"
 #include "platform/folders.h"
+#include "platform/widgets/export_file.h"
 #include "platform/widgets/message_box.h"
 #include "platform/widgets/placed.h"
 #include "platform/write_access.h"
@@ -24,7 +25,6 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QStringList>
 #include <QTableWidget>
 
@@ -432,20 +432,9 @@ void CalendarWindow::exportCsv() {
         ChooseFile(this, QStringLiteral("导出CSV"), QStringLiteral("CSV 表格 (*.csv)"),
                    QFileDialog::AcceptSave, QStringLiteral("校历.csv"));
     if (path.isEmpty()) return;
-    // Written beside and put in place at the end: a failure leaves an older file as it was.
-    QSaveFile file(path);
-    const std::string text = store::CalendarCsv(*entries);
-    if (!file.open(QIODevice::WriteOnly) ||
-        file.write(text.data(), static_cast<qint64>(text.size())) !=
-            static_cast<qint64>(text.size()) ||
-        !file.commit()) {
-        platform::widgets::ShowPlainMessage(
-            this, QStringLiteral("导出CSV"),
-            QStringLiteral("文件“%1”不能写入，校历没有导出。\n%2")
-                .arg(QDir::toNativeSeparators(path), file.errorString()),
-            QMessageBox::Warning);
+    if (!platform::widgets::WriteExportFile(this, QStringLiteral("导出CSV"), QStringLiteral("校历"),
+                                            path, store::CalendarCsv(*entries)))
         return;
-    }
     platform::widgets::ShowPlainMessage(this, QStringLiteral("导出CSV"),
                                         QStringLiteral("已导出 %1 条到“%2”。")
                                             .arg(entries->size())

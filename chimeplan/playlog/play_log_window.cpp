@@ -3,6 +3,7 @@
 #include "chimeplan/playlog/play_log_csv.h"
 #include "chimeplan/playlog/play_log_export_dialog.h"
 #include "platform/folders.h"
+#include "platform/widgets/export_file.h"
 #include "platform/widgets/message_box.h"
 #include "platform/widgets/placed.h"
 #include "store/play_log_reader.h"
@@ -15,7 +16,6 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QStringList>
 #include <QTableWidget>
 
@@ -289,20 +289,10 @@ void PlayLogWindow::exportLog() {
                               QStringLiteral(".csv");
     const QString path = ChooseSaveFile(this, suggested);
     if (path.isEmpty()) return;
-    // Written beside and put in place at the end: a failure leaves an older file as it was.
-    QSaveFile file(path);
-    const std::string text = PlayLogCsv(read.rows);
-    if (!file.open(QIODevice::WriteOnly) ||
-        file.write(text.data(), static_cast<qint64>(text.size())) !=
-            static_cast<qint64>(text.size()) ||
-        !file.commit()) {
-        platform::widgets::ShowPlainMessage(
-            this, QStringLiteral("导出播放记录"),
-            QStringLiteral("文件“%1”不能写入，播放记录没有导出。\n%2")
-                .arg(QDir::toNativeSeparators(path), file.errorString()),
-            QMessageBox::Warning);
+    if (!platform::widgets::WriteExportFile(this, QStringLiteral("导出播放记录"),
+                                            QStringLiteral("播放记录"), path,
+                                            PlayLogCsv(read.rows)))
         return;
-    }
     platform::widgets::ShowPlainMessage(this, QStringLiteral("导出播放记录"),
                                         QStringLiteral("已导出 %1 的 %2 条到“%3”。")
                                             .arg(range)

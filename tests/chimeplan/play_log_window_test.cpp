@@ -258,6 +258,23 @@ TEST_F(PlayLogWindowTest, ExportsARangeOfDaysAsCsv) {
               "2026-12-16,08:00:00,上课,/music/class.mp3,,,停铃,校历：元旦\n");
 }
 
+// A file that cannot be written (its folder is not there) is told, and nothing is left behind.
+TEST_F(PlayLogWindowTest, AnExportThatCannotBeWrittenSaysSo) {
+    write({{"2026-12-16", 80000, "上课", "/music/class.mp3", "", "", "停铃", ""}});
+    auto w = open();
+    const std::string file = (run.path() / "没有的文件夹" / "导出.csv").string();
+    modals.onNamed(QStringLiteral("PlayLogExportDialog"),
+                   [](QWidget* d) { find<QPushButton>(*d, "按钮_确定")->click(); });
+    modals.chooseFile(file);
+    modals.press();
+    click(*w, "按钮_导出记录");
+    ASSERT_TRUE(modals.waitUntilAnswered());
+    EXPECT_TRUE(modals.messages().back().startsWith(
+        QString::fromStdString("文件“" + file + "”不能写入，播放记录没有导出。\n")))
+        << modals.messages().back().toStdString();
+    EXPECT_FALSE(fs::exists(run.path() / "没有的文件夹"));
+}
+
 // An operator's account that may read the log but not write it, nor its folder, still reads
 // every row of the day.
 TEST_F(PlayLogWindowTest, AnAccountThatMayOnlyReadTheLogReadsItsRows) {
