@@ -42,19 +42,11 @@ QString Q(const std::string& text) {
 }
 
 using platform::widgets::Place;
+using platform::widgets::PlainLabel;
+using platform::widgets::QuietButton;
 
 QPushButton* Button(QWidget* parent, const char* name, const QString& text, int y) {
-    auto* button = Place(parent, new QPushButton(text), name, 680, y, 132, 30);
-    // Enter presses nothing in the window; the entry dialog has its own default button.
-    button->setAutoDefault(false);
-    return button;
-}
-
-QLabel* Label(QWidget* parent, const char* name, const QString& text, int x, int y, int w, int h) {
-    auto* label = Place(parent, new QLabel(text), name, x, y, w, h);
-    // Notes and reasons are shown as typed, never as markup.
-    label->setTextFormat(Qt::PlainText);
-    return label;
+    return QuietButton(parent, name, text, QRect(680, y, 132, 30));
 }
 
 QTableWidget* ReadOnlyTable(QWidget* parent, const char* name, const QStringList& columns,
@@ -146,7 +138,7 @@ void CalendarWindow::createControls() {
         {QStringLiteral("开始日期"), QStringLiteral("结束日期"), QStringLiteral("安排"),
          QStringLiteral("星期"), QStringLiteral("时令"), QStringLiteral("说明")},
         {96, 96, 64, 64, 80}, 8, 8, 664, 232);
-    problemsLabel_ = Label(this, "标签_校历问题", {}, 8, 244, 664, 44);
+    problemsLabel_ = PlainLabel(this, "标签_校历问题", {}, 8, 244, 664, 44);
     problemsLabel_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     QPalette palette = problemsLabel_->palette();
     palette.setColor(QPalette::WindowText, kStandOutText);
@@ -159,7 +151,7 @@ void CalendarWindow::createControls() {
     importCsvButton_ = Button(this, "按钮_导入CSV", QStringLiteral("导入CSV…"), 172);
     exportCsvButton_ = Button(this, "按钮_导出CSV", QStringLiteral("导出CSV…"), 208);
 
-    Label(this, "标签_预览", QStringLiteral("今天起 30 天的播放："), 8, 294, 664, 22);
+    PlainLabel(this, "标签_预览", QStringLiteral("今天起 30 天的播放："), 8, 294, 664, 22);
     previewTable_ =
         ReadOnlyTable(this, "表格_预览",
                       {QStringLiteral("日期"), QStringLiteral("星期"), QStringLiteral("播放"),

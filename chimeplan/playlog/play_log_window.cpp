@@ -42,18 +42,11 @@ std::string Iso(const QDate& date) {
 }
 
 using platform::widgets::Place;
+using platform::widgets::PlainLabel;
+using platform::widgets::QuietButton;
 
 QPushButton* Button(QWidget* parent, const char* name, const QString& text, int x, int w) {
-    auto* button = Place(parent, new QPushButton(text), name, x, 8, w, 30);
-    button->setAutoDefault(false);
-    return button;
-}
-
-QLabel* Label(QWidget* parent, const char* name, const QString& text, int x, int y, int w, int h) {
-    auto* label = Place(parent, new QLabel(text), name, x, y, w, h);
-    // Event names, notes and file paths are shown as written, never as markup.
-    label->setTextFormat(Qt::PlainText);
-    return label;
+    return QuietButton(parent, name, text, QRect(x, 8, w, 30));
 }
 
 enum Column { kPlanned, kName, kResult, kStart, kDelay, kEnd, kNote, kColumns };
@@ -123,7 +116,7 @@ void PlayLogWindow::createControls() {
     auto* refreshButton = Button(this, "按钮_刷新", QStringLiteral("刷新"), 290, 64);
     exportButton_ = Button(this, "按钮_导出记录", QStringLiteral("导出…"), 700, 112);
 
-    statusLabel_ = Label(this, "标签_记录状态", {}, 8, 44, 804, 24);
+    statusLabel_ = PlainLabel(this, "标签_记录状态", {}, 8, 44, 804, 24);
 
     logTable_ = Place(this, new QTableWidget(0, kColumns), "表格_播放记录", 8, 72, 804, 300);
     logTable_->setHorizontalHeaderLabels({QStringLiteral("计划时刻"), QStringLiteral("事件名"),
@@ -140,12 +133,12 @@ void PlayLogWindow::createControls() {
         logTable_->setColumnWidth(column, widths[column]);
     logTable_->horizontalHeader()->setStretchLastSection(true);
 
-    Label(this, "标签_时钟跳变标题", QStringLiteral("当天的时钟跳变："), 8, 380, 128, 24)
+    PlainLabel(this, "标签_时钟跳变标题", QStringLiteral("当天的时钟跳变："), 8, 380, 128, 24)
         ->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    clockStepsLabel_ = Label(this, "标签_时钟跳变", {}, 140, 380, 672, 48);
+    clockStepsLabel_ = PlainLabel(this, "标签_时钟跳变", {}, 140, 380, 672, 48);
     clockStepsLabel_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-    Label(this, "标签_时刻表问题标题", QStringLiteral("今日时刻表问题"), 8, 432, 804, 24);
+    PlainLabel(this, "标签_时刻表问题标题", QStringLiteral("今日时刻表问题"), 8, 432, 804, 24);
     problemList_ = Place(this, new QListWidget, "列表_时刻表问题", 8, 458, 804, 94);
     showTimetableProblems({});
 

@@ -29,20 +29,12 @@ QString Q(const std::string& text) {
 }
 
 using platform::widgets::Place;
+using platform::widgets::PlainLabel;
+using platform::widgets::QuietButton;
 
 QPushButton* Button(QWidget* parent, const char* name, const QString& text, int x, int y, int w,
                     int h) {
-    auto* button = Place(parent, new QPushButton(text), name, x, y, w, h);
-    // Enter belongs to the box being typed in, never to a button.
-    button->setAutoDefault(false);
-    return button;
-}
-
-QLabel* Label(QWidget* parent, const char* name, const QString& text, int x, int y, int w, int h) {
-    auto* label = Place(parent, new QLabel(text), name, x, y, w, h);
-    // The credit line is the operator's text: shown as typed, never read as markup.
-    label->setTextFormat(Qt::PlainText);
-    return label;
+    return QuietButton(parent, name, text, QRect(x, y, w, h));
 }
 
 void Inform(QWidget* parent, const QString& text) {
@@ -116,25 +108,25 @@ void AboutWindow::createAboutPage() {
     page->setObjectName(QStringLiteral("页面_关于"));
     tabs_->addTab(page, QStringLiteral("关于"));
 
-    QLabel* picture = Label(page, "图片框1", {}, 16, 16, 56, 56);
+    QLabel* picture = PlainLabel(page, "图片框1", {}, 16, 16, 56, 56);
     picture->setAlignment(Qt::AlignCenter);
     picture->setPixmap(NotesIcon());
-    QLabel* programName =
-        Label(page, "标签_程序名", QStringLiteral("chimeplan 校园音响播放系统"), 88, 18, 316, 28);
+    QLabel* programName = PlainLabel(page, "标签_程序名",
+                                     QStringLiteral("chimeplan 校园音响播放系统"), 88, 18, 316, 28);
     QFont title = programName->font();
     title.setPointSizeF(title.pointSizeF() * 1.4);
     title.setBold(true);
     programName->setFont(title);
-    Label(page, "标签_版本", QStringLiteral("版本 ") + QStringLiteral(CHIMEPLAN_VERSION), 88, 50,
-          316, 20);
-    creditLabel_ = Label(page, "标签_版权", {}, 88, 78, 316, 44);
+    PlainLabel(page, "标签_版本", QStringLiteral("版本 ") + QStringLiteral(CHIMEPLAN_VERSION), 88,
+               50, 316, 20);
+    creditLabel_ = PlainLabel(page, "标签_版权", {}, 88, 78, 316, 44);
     creditLabel_->setWordWrap(true);
     QLabel* description =
-        Label(page, "标签_说明",
-              QStringLiteral("按各星期、各时令的时刻列表自动播放铃声和音乐；雨天模式下"
-                             "改放雨天音乐。\n\n时令列表和版权名称在“设置”页修改，改后"
-                             "的时令列表在时令选择中列出，版权名称在主界面下次打开时显示。"),
-              16, 136, 388, 140);
+        PlainLabel(page, "标签_说明",
+                   QStringLiteral("按各星期、各时令的时刻列表自动播放铃声和音乐；雨天模式下"
+                                  "改放雨天音乐。\n\n时令列表和版权名称在“设置”页修改，改后"
+                                  "的时令列表在时令选择中列出，版权名称在主界面下次打开时显示。"),
+                   16, 136, 388, 140);
     description->setWordWrap(true);
     description->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 }
@@ -145,7 +137,7 @@ void AboutWindow::createSettingsPage() {
     tabs_->addTab(page, QStringLiteral("设置"));
     settingsPage_ = page;
 
-    Label(page, "标签_时令列表", QStringLiteral("时令列表（时令选择中列出）"), 12, 8, 200, 20);
+    PlainLabel(page, "标签_时令列表", QStringLiteral("时令列表（时令选择中列出）"), 12, 8, 200, 20);
     seasonList_ = Place(page, new QListWidget, "列表框_时令", 12, 30, 200, 190);
     seasonNameEdit_ = Place(page, new QLineEdit, "编辑框_时令名", 224, 30, 184, 26);
     seasonNameEdit_->setPlaceholderText(QStringLiteral("时令名"));
@@ -158,14 +150,14 @@ void AboutWindow::createSettingsPage() {
     QPushButton* downButton = Button(page, "按钮_下移", QStringLiteral("下移"), 320, 136, 88, 30);
     // The list only offers names; the events stay filed under the name they were made with.
     QLabel* renameHint =
-        Label(page, "标签_提示",
-              QStringLiteral("改名和删除只改这个列表，已排好的时刻列表仍在原来的时令名下。"), 224,
-              172, 184, 48);
+        PlainLabel(page, "标签_提示",
+                   QStringLiteral("改名和删除只改这个列表，已排好的时刻列表仍在原来的时令名下。"),
+                   224, 172, 184, 48);
     renameHint->setWordWrap(true);
     renameHint->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-    Label(page, "标签_版权名称", QStringLiteral("版权名称（主界面上方的一行字）"), 12, 232, 300,
-          20);
+    PlainLabel(page, "标签_版权名称", QStringLiteral("版权名称（主界面上方的一行字）"), 12, 232,
+               300, 20);
     creditEdit_ = Place(page, new QLineEdit, "编辑框_版权", 12, 256, 308, 26);
     QPushButton* saveCreditButton =
         Button(page, "按钮_保存版权", QStringLiteral("保存"), 328, 254, 80, 30);
