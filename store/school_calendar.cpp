@@ -46,9 +46,6 @@ std::optional<int> DayOf(std::string_view text) {
     return static_cast<int>(sys_days(date).time_since_epoch().count());
 }
 
-constexpr const char* kAllEntriesQuery =
-    "SELECT id, 开始日期, 结束日期, 安排, 星期, 时令, 说明 FROM 校历 ORDER BY 开始日期, id";
-
 // The entries of an open record set, from its current row on; closes it.
 std::vector<CalendarEntry> ReadEntries(RecordSet& records) {
     std::vector<CalendarEntry> entries;
@@ -146,11 +143,6 @@ const CalendarDay& CalendarDayReader::readDay(std::string_view date) {
         token_ = token;
     }
     return day_;
-}
-
-std::vector<CalendarEntry> ReadCalendarEntries(RecordSet& records) {
-    if (!records.open(kAllEntriesQuery)) return {};
-    return ReadEntries(records);
 }
 
 std::string IsoDate(int year, int month, int day) {

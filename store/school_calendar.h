@@ -97,10 +97,6 @@ private:
     CalendarDay day_;
 };
 
-// Every entry of the calendar, usable or not, by start date and then id; empty when the table is
-// missing or cannot be read.
-std::vector<CalendarEntry> ReadCalendarEntries(RecordSet& records);
-
 // "YYYY-MM-DD" of a date.
 std::string IsoDate(int year, int month, int day);
 

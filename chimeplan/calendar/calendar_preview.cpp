@@ -45,11 +45,12 @@ bool IsMondayToFriday(const std::string& weekday) {
 
 }  // namespace
 
-std::vector<PreviewDay> PreviewCalendar(store::ScheduleDb& database, int firstDay, int dayCount,
+std::vector<PreviewDay> PreviewCalendar(store::ScheduleDb& database,
+                                        const std::vector<store::CalendarEntry>& entries,
+                                        int firstDay, int dayCount,
                                         const std::string& currentSeason) {
     store::RecordSet rows;
     rows.bind(&database);
-    const std::vector<store::CalendarEntry> entries = store::ReadCalendarEntries(rows);
     std::map<std::pair<std::string, std::string>, ListSummary> lists;
 
     std::vector<PreviewDay> days;

@@ -28,9 +28,12 @@ struct PreviewDay {
     bool schoolDayWithoutBells = false;
 };
 
-// dayCount days from firstDay (a DayNumber) on, with the calendar as it is stored now and
-// currentSeason for the days it does not give a season.
-std::vector<PreviewDay> PreviewCalendar(store::ScheduleDb& database, int firstDay, int dayCount,
+// dayCount days from firstDay (a DayNumber) on, under the calendar's entries (as the calendar
+// window has read them) and currentSeason for the days they do not give a season; the lists come
+// from the database.
+std::vector<PreviewDay> PreviewCalendar(store::ScheduleDb& database,
+                                        const std::vector<store::CalendarEntry>& entries,
+                                        int firstDay, int dayCount,
                                         const std::string& currentSeason);
 
 }  // namespace chimeplan

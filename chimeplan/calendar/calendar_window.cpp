@@ -232,7 +232,7 @@ void CalendarWindow::showEntries() {
 
 void CalendarWindow::showPreview() {
     const std::vector<PreviewDay> days =
-        PreviewCalendar(previewDatabase_, DayNumber(clock_.now()), kPreviewDays,
+        PreviewCalendar(previewDatabase_, entries_, DayNumber(clock_.now()), kPreviewDays,
                         store::ReadSetting(store::keys::kActiveSeason));
     previewTable_->clearContents();
     previewTable_->setRowCount(static_cast<int>(days.size()));

@@ -2,7 +2,7 @@
 // school calendar, and the school days on which no bell would ring.
 
 #include "chimeplan/calendar/calendar_preview.h"
-
+#include "store/calendar_table.h"
 #include "store/schedule_db.h"
 #include "store/sql_statement.h"
 #include "tests/support/calendar_rows.h"
@@ -17,10 +17,14 @@ namespace {
 
 class CalendarPreview : public ::testing::Test {
 protected:
-    CalendarPreview() {
-        const std::string path = run.createScheduleDatabase().string();
+    CalendarPreview() : path(run.createScheduleDatabase().string()) {
         EXPECT_TRUE(sql.open(path));
         EXPECT_TRUE(database.open(path));
+    }
+
+    // The entries as the calendar window reads them; none when the table cannot be read.
+    std::vector<store::CalendarEntry> entries() const {
+        return store::CalendarTable(path).entries().value_or(std::vector<store::CalendarEntry>{});
     }
 
     void addEvent(const std::string& weekday, const std::string& season, std::int32_t time,
@@ -41,10 +45,11 @@ protected:
     // The preview of the seven days from Monday 2026-09-28 on.
     std::vector<chimeplan::PreviewDay> week() {
         const int monday = chimeplan::DayNumber({2026, 9, 28, 0, 0, 0, 0, 2});
-        return chimeplan::PreviewCalendar(database, monday, 7, "夏令");
+        return chimeplan::PreviewCalendar(database, entries(), monday, 7, "夏令");
     }
 
     testing_support::TempRunDirectory run;
+    std::string path;
     store::SqlStatement sql;
     store::ScheduleDb database;
 };
@@ -117,7 +122,7 @@ TEST_F(CalendarPreview, MarksSchoolDaysOnWhichNoBellWouldRing) {
     }
     // A weekend without an entry is no school day.
     const auto following = chimeplan::PreviewCalendar(
-        database, chimeplan::DayNumber({2026, 10, 10, 0, 0, 0, 0, 7}), 2, "夏令");
+        database, entries(), chimeplan::DayNumber({2026, 10, 10, 0, 0, 0, 0, 7}), 2, "夏令");
     EXPECT_FALSE(following[0].schoolDayWithoutBells);
     EXPECT_FALSE(following[1].schoolDayWithoutBells);
 }
