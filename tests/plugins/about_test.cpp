@@ -5,6 +5,7 @@
 #include "chimeplan/scheduler/dll_binding.h"
 #include "platform/gbk.h"
 #include "plugins/about/settings_rules.h"
+#include "plugins/about/sound_rules.h"
 #include "store/sql_statement.h"
 #include "tests/plugins/outsider.h"
 #include "tests/support/modal.h"
@@ -139,6 +140,51 @@ TEST(CreditLine, ReadsBackExactlyAsWritten) {
         EXPECT_NE(refusal->find(c.refusedFor), std::string::npos) << *refusal;
         EXPECT_EQ(run.readFile("setup/pz.ini"), SettingsFile(kSeasons, ""));
     }
+}
+
+// What the sound page's lists offer: the stored choice is always among them, never lost unseen.
+TEST(SoundLists, OfferTheDefaultFirstAndKeepTheStoredChoice) {
+    using plugins::about::SoundOption;
+    const auto values = [](const std::vector<SoundOption>& options) {
+        std::vector<std::string> v;
+        for (const SoundOption& o : options)
+            v.push_back(o.value);
+        return v;
+    };
+    const struct {
+        std::vector<std::string> installed;
+        const char* stored;
+        std::vector<std::string> offered;
+    } drivers[] = {
+        {{"pulse", "alsa"}, "", {"", "pulse", "alsa"}},
+        {{"pulse", "alsa"}, "pulse,alsa", {"", "pulse", "alsa"}},  // the default, written out
+        {{"alsa"}, "pulse", {"", "alsa", "pulse"}},                // stored, module gone
+        {{}, "oss", {"", "oss"}},
+    };
+    for (const auto& c : drivers)
+        EXPECT_EQ(values(plugins::about::DriverOptions(c.installed, c.stored)), c.offered)
+            << c.stored;
+
+    const std::vector<platform::audio::OutputDevice> found = {
+        {"default", "Default ALSA Output"}, {"hw:CARD=PCH,DEV=0", ""}, {"default", "again"}};
+    const struct {
+        const char* stored;
+        std::vector<std::string> offered;
+        const char* lastLabel;
+    } devices[] = {
+        {"", {"", "default", "hw:CARD=PCH,DEV=0"}, "hw:CARD=PCH,DEV=0"},
+        {"hw:CARD=PCH,DEV=0", {"", "default", "hw:CARD=PCH,DEV=0"}, "hw:CARD=PCH,DEV=0"},
+        {"hw:CARD=USB,DEV=0",
+         {"", "default", "hw:CARD=PCH,DEV=0", "hw:CARD=USB,DEV=0"},
+         "hw:CARD=USB,DEV=0（现在找不到）"},
+    };
+    for (const auto& c : devices) {
+        const auto options = plugins::about::DeviceOptions(found, c.stored);
+        EXPECT_EQ(values(options), c.offered) << c.stored;
+        EXPECT_EQ(options.front().label, "默认设备");
+        EXPECT_EQ(options.back().label, c.lastLabel) << c.stored;
+    }
+    EXPECT_EQ(plugins::about::DeviceOptions(found, "")[1].label, "Default ALSA Output（default）");
 }
 
 class AboutBox : public ::testing::Test {
