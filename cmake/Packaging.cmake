@@ -83,8 +83,9 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION sound)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_RELEASE ${CHIMEPLAN_DEB_RELEASE})
-# The libraries (Qt 6 Widgets, SQLite, libical, libmpg123, libout123, the C++ runtime) come from
-# dpkg-shlibdeps; mpg123 brings libout123's output modules (pulse, alsa), passwd brings groupadd.
+# The libraries (Qt 6 Widgets, SQLite, libical, libmpg123, libout123, libebur128, the C++
+# runtime) come from dpkg-shlibdeps; mpg123 brings libout123's output modules (pulse, alsa),
+# passwd brings groupadd.
 # Without a Chinese font every text of the windows is boxes, and without Qt's translations its
 # own buttons and file chooser are in English.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)

@@ -24,6 +24,12 @@ inline constexpr SettingKey kAudioDriver{"音频输出",
                                          "驱动"};  // sound output driver(s), e.g. "pulse,alsa"
 inline constexpr SettingKey kAudioDevice{"音频输出",
                                          "设备"};  // the driver's device; empty: its default
+// The playback volume in percent, 0 to 100; missing: 100.
+inline constexpr SettingKey kAudioVolume{"音频输出", "音量"};
+// How many seconds a stopped playback fades out, 0 to 10; missing: 0 (it stops at once).
+inline constexpr SettingKey kAudioFadeSeconds{"音频输出", "淡出秒"};
+// "1": every file plays at the same loudness; missing or "0": as it was recorded.
+inline constexpr SettingKey kAudioSameLoudness{"音频输出", "响度统一"};
 // "0": the list that plays stays as it is at midnight; otherwise it becomes the new date's.
 inline constexpr SettingKey kMidnightSwitch{"校历", "零点切换"};
 }  // namespace keys

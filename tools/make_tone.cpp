@@ -1,5 +1,5 @@
 // Writes a mono 16-bit 44.1 kHz WAV file holding a sine tone with 20 ms fades at both ends.
-// Usage: make-tone OUT.wav HZ SECONDS
+// Usage: make-tone OUT.wav HZ SECONDS [AMPLITUDE]   (of full scale; 0.5 when not given)
 
 #include <cmath>
 #include <cstdint>
@@ -24,12 +24,13 @@ void Put32(std::ofstream& out, std::uint32_t v) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: make-tone OUT.wav HZ SECONDS\n");
+    if (argc != 4 && argc != 5) {
+        std::fprintf(stderr, "usage: make-tone OUT.wav HZ SECONDS [AMPLITUDE]\n");
         return 2;
     }
     const double hz = std::atof(argv[2]);
     const double seconds = std::atof(argv[3]);
+    const double amplitude = argc == 5 ? std::atof(argv[4]) : 0.5;
     constexpr std::uint32_t kRate = 44100;
     const auto samples = static_cast<std::uint32_t>(seconds * kRate);
     const auto fade = static_cast<std::uint32_t>(0.02 * kRate);
@@ -50,7 +51,7 @@ int main(int argc, char** argv) {
     out.write("data", 4);
     Put32(out, dataBytes);
     for (std::uint32_t i = 0; i < samples; ++i) {
-        double gain = 0.5;
+        double gain = amplitude;
         if (i < fade) gain *= double(i) / fade;
         if (samples - i < fade) gain *= double(samples - i) / fade;
         const double v = gain * std::sin(2 * std::numbers::pi * hz * i / kRate);

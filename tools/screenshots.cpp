@@ -188,9 +188,17 @@ int main(int argc, char** argv) {
               [&](QWidget& w) {
                   Write(w, out, QStringLiteral("plugin_about"));
                   if (auto* tabs = w.findChild<QTabWidget*>()) {
-                      tabs->setCurrentIndex(tabs->count() - 1);
-                      QTest::qWait(200);
-                      Write(w, out, QStringLiteral("plugin_about_settings"));
+                      const struct {
+                          const char* page;
+                          const char* file;
+                      } pages[] = {{"页面_设置", "plugin_about_settings"},
+                                   {"页面_声音", "plugin_about_sound"}};
+                      for (const auto& page : pages) {
+                          if (auto* shown = w.findChild<QWidget*>(QString::fromUtf8(page.page)))
+                              tabs->setCurrentWidget(shown);
+                          QTest::qWait(200);
+                          Write(w, out, QString::fromUtf8(page.file));
+                      }
                   }
               });
     main.close();

@@ -1,12 +1,17 @@
 #include "plugins/about/about_window.h"
 
 #include "chimeplan/calendar/calendar_window.h"
+#include "platform/audio/output_devices.h"
+#include "platform/audio/test_tone.h"
 #include "platform/clock.h"
 #include "platform/run_directory.h"
 #include "platform/widgets/message_box.h"
 #include "platform/widgets/placed.h"
+#include "plugins/about/sound_rules.h"
 #include "store/connection_texts.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QFont>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,6 +20,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QSlider>
+#include <QSpinBox>
 #include <QTabWidget>
 
 #ifndef CHIMEPLAN_VERSION
@@ -74,9 +81,14 @@ AboutWindow::AboutWindow(QWidget* parent) : QDialog(parent) {
     storedCredit_ = ReadCreditLine();
     creditLabel_->setText(Q(storedCredit_));
     creditEdit_->setText(Q(storedCredit_));
+    storedSound_ = store::ReadAudioSettings();
+    showSound(storedSound_);
 }
 
-AboutWindow::~AboutWindow() = default;
+AboutWindow::~AboutWindow() {
+    // A tone still playing ends within its second; its report to this window is then dropped.
+    if (toneThread_.joinable()) toneThread_.join();
+}
 
 void AboutWindow::createControls() {
     setObjectName(QStringLiteral("AboutWindow"));
@@ -88,6 +100,7 @@ void AboutWindow::createControls() {
     tabs_ = Place(this, new QTabWidget, "选项卡1", 8, 8, 424, 324);
     createAboutPage();
     createSettingsPage();
+    createSoundPage();
     QPushButton* calendarButton =
         Button(this, "按钮_校历", QStringLiteral("校历…"), 8, 342, 80, 30);
     QPushButton* closeButton = Button(this, "按钮_关闭", QStringLiteral("关闭"), 352, 342, 80, 30);
@@ -125,7 +138,8 @@ void AboutWindow::createAboutPage() {
         PlainLabel(page, "标签_说明",
                    QStringLiteral("按各星期、各时令的时刻列表自动播放铃声和音乐；雨天模式下"
                                   "改放雨天音乐。\n\n时令列表和版权名称在“设置”页修改，改后"
-                                  "的时令列表在时令选择中列出，版权名称在主界面下次打开时显示。"),
+                                  "的时令列表在时令选择中列出，版权名称在主界面下次打开时显示。"
+                                  "声音输出和音量在“声音”页修改。"),
                    16, 136, 388, 140);
     description->setWordWrap(true);
     description->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -222,9 +236,134 @@ bool AboutWindow::saveCredit() {
     return true;
 }
 
+void AboutWindow::createSoundPage() {
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("页面_声音"));
+    tabs_->addTab(page, QStringLiteral("声音"));
+    soundPage_ = page;
+
+    PlainLabel(page, "标签_驱动", QStringLiteral("输出方式"), 12, 14, 90, 20);
+    driverBox_ = Place(page, new QComboBox, "组合框_驱动", 104, 10, 304, 28);
+    PlainLabel(page, "标签_设备", QStringLiteral("输出设备"), 12, 50, 90, 20);
+    deviceBox_ = Place(page, new QComboBox, "组合框_设备", 104, 46, 304, 28);
+
+    PlainLabel(page, "标签_音量", QStringLiteral("音量"), 12, 90, 90, 20);
+    volumeSlider_ = Place(page, new QSlider(Qt::Horizontal), "滑块_音量", 104, 86, 216, 28);
+    volumeSpin_ = Place(page, new QSpinBox, "数值_音量", 328, 86, 80, 28);
+    volumeSlider_->setRange(0, store::AudioSettings::kMaxVolume);
+    volumeSpin_->setRange(0, store::AudioSettings::kMaxVolume);
+    volumeSpin_->setSuffix(QStringLiteral(" %"));
+
+    PlainLabel(page, "标签_淡出", QStringLiteral("停止时淡出"), 12, 126, 90, 20);
+    fadeSpin_ = Place(page, new QSpinBox, "数值_淡出秒", 104, 122, 90, 28);
+    fadeSpin_->setRange(0, store::AudioSettings::kMaxFadeSeconds);
+    fadeSpin_->setSuffix(QStringLiteral(" 秒"));
+    QLabel* fadeHint =
+        PlainLabel(page, "标签_淡出说明", QStringLiteral("0 秒：立即停止"), 204, 126, 204, 20);
+    fadeHint->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+
+    sameLoudnessBox_ =
+        Place(page, new QCheckBox(QStringLiteral("统一响度（每个文件按同样的响度播放）")),
+              "复选框_响度统一", 12, 160, 396, 24);
+    QLabel* hint = PlainLabel(
+        page, "标签_声音说明",
+        QStringLiteral(
+            "“测试”按上面的设置播放一秒提示音。保存后，主程序下次启动时按新的设置播放。"),
+        12, 192, 396, 44);
+    hint->setWordWrap(true);
+    hint->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+    testButton_ = Button(page, "按钮_测试声音", QStringLiteral("测试"), 12, 254, 80, 30);
+    QPushButton* saveButton =
+        Button(page, "按钮_保存声音", QStringLiteral("保存"), 328, 254, 80, 30);
+
+    connect(driverBox_, &QComboBox::currentIndexChanged, this, [this] {
+        // The stored device belongs to the stored driver; another driver starts at its default.
+        const std::string driver = driverBox_->currentData().toString().toStdString();
+        listDevices(driver == storedSound_.driver ? storedSound_.device : std::string());
+    });
+    connect(volumeSlider_, &QSlider::valueChanged, volumeSpin_, &QSpinBox::setValue);
+    connect(volumeSpin_, &QSpinBox::valueChanged, volumeSlider_, &QSlider::setValue);
+    connect(testButton_, &QPushButton::clicked, this, [this] { playTestTone(); });
+    connect(saveButton, &QPushButton::clicked, this, [this] { saveSound(); });
+}
+
+void AboutWindow::showSound(const store::AudioSettings& settings) {
+    {
+        const QSignalBlocker quiet(driverBox_);
+        driverBox_->clear();
+        for (const SoundOption& option :
+             DriverOptions(platform::audio::AvailableDrivers(), settings.driver))
+            driverBox_->addItem(Q(option.label), Q(option.value));
+        const int stored = driverBox_->findData(Q(settings.driver));
+        driverBox_->setCurrentIndex(stored >= 0 ? stored : 0);
+    }
+    listDevices(settings.device);
+    volumeSpin_->setValue(settings.volume);
+    fadeSpin_->setValue(settings.fadeSeconds);
+    sameLoudnessBox_->setChecked(settings.sameLoudness);
+}
+
+void AboutWindow::listDevices(const std::string& device) {
+    const std::string driver = driverBox_->currentData().toString().toStdString();
+    // 自动 tries one driver after another, so no one driver's device names apply to it.
+    const auto found = driver.empty() ? std::vector<platform::audio::OutputDevice>{}
+                                      : platform::audio::DevicesOf(driver);
+    deviceBox_->clear();
+    for (const SoundOption& option : DeviceOptions(found, device))
+        deviceBox_->addItem(Q(option.label), Q(option.value));
+    const int chosen = deviceBox_->findData(Q(device));
+    deviceBox_->setCurrentIndex(chosen >= 0 ? chosen : 0);
+}
+
+store::AudioSettings AboutWindow::soundOnPage() const {
+    store::AudioSettings settings;
+    settings.driver = driverBox_->currentData().toString().toStdString();
+    settings.device = deviceBox_->currentData().toString().toStdString();
+    settings.volume = volumeSpin_->value();
+    settings.fadeSeconds = fadeSpin_->value();
+    settings.sameLoudness = sameLoudnessBox_->isChecked();
+    return settings;
+}
+
+bool AboutWindow::saveSound() {
+    const store::AudioSettings wanted = soundOnPage();
+    const Refusal refusal = WriteAudioSettings(storedSound_, wanted);
+    // What was written before a refusal stays written; the page keeps the operator's choice.
+    storedSound_ = store::ReadAudioSettings();
+    if (refusal) {
+        Inform(this, Q(*refusal));
+        return false;
+    }
+    return true;
+}
+
+void AboutWindow::playTestTone() {
+    if (toneThread_.joinable()) toneThread_.join();
+    testButton_->setEnabled(false);
+    const store::AudioSettings settings = soundOnPage();
+    toneThread_ = std::thread([this, settings] {
+        const bool played = platform::audio::PlayTestTone(
+            platform::audio::SoundSystemOutput(OutputChoiceOf(settings)), settings.volume);
+        QMetaObject::invokeMethod(
+            this,
+            [this, played] {
+                testButton_->setEnabled(true);
+                if (!played)
+                    Inform(this, QStringLiteral("没有声音：所选的输出设备打不开。\n请检查输出方式和"
+                                                "输出设备，以及声音服务是否在运行。"));
+            },
+            Qt::QueuedConnection);
+    });
+}
+
 void AboutWindow::done(int result) {
     if (creditEdit_->text().toStdString() != storedCredit_ && !saveCredit()) {
         tabs_->setCurrentWidget(settingsPage_);
+        return;
+    }
+    if (!SameAudioSettings(soundOnPage(), storedSound_) && !saveSound()) {
+        tabs_->setCurrentWidget(soundPage_);
         return;
     }
     QDialog::done(result);

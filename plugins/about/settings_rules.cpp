@@ -37,17 +37,15 @@ bool FitsTheFile(std::string_view value) {
     return bytes && *bytes <= platform::kProfileValueLimit;
 }
 
-// Writes one key; when the file takes no write, the reason, with the advice for an account that
-// may not write it.
-Refusal Write(store::SettingKey key, std::string_view value) {
+}  // namespace
+
+Refusal WriteSettingValue(store::SettingKey key, std::string_view value) {
     errno = 0;
     if (store::WriteSetting(key, value)) return std::nullopt;
     const int error = errno;
     return refusal::WriteRefusalMessage("设置文件不能写入，修改没有保存。",
                                         store::SettingsFilePath(), error);
 }
-
-}  // namespace
 
 std::vector<std::string> SplitSeasonList(std::string_view joined) {
     std::vector<std::string> names;
@@ -128,7 +126,8 @@ void SeasonListSettings::load() {
 Refusal SeasonListSettings::write(std::vector<std::string> names) {
     const std::string joined = JoinSeasonList(names);
     if (!FitsTheFile(joined)) return "时令列表太长，设置文件保存不了。请删去不用的时令。";
-    if (Refusal refused = Write(store::keys::kSeasonList, ProfileValueFor(joined))) return refused;
+    if (Refusal refused = WriteSettingValue(store::keys::kSeasonList, ProfileValueFor(joined)))
+        return refused;
     names_ = std::move(names);
     return std::nullopt;
 }
@@ -156,7 +155,7 @@ Refusal SeasonListSettings::rename(std::size_t index, std::string_view typed) {
     const bool current = names_[index] == store::ReadSetting(store::keys::kActiveSeason);
     if (Refusal refused = write(std::move(names))) return refused;
     if (!current) return std::nullopt;
-    if (Refusal refused = Write(store::keys::kActiveSeason, ProfileValueFor(name))) {
+    if (Refusal refused = WriteSettingValue(store::keys::kActiveSeason, ProfileValueFor(name))) {
         write(before);
         return refused;
     }
@@ -189,7 +188,7 @@ std::string ReadCreditLine() {
 
 Refusal WriteCreditLine(std::string_view text) {
     if (Refusal problem = CreditLineProblem(text)) return problem;
-    return Write(store::keys::kCredit, ProfileValueFor(text));
+    return WriteSettingValue(store::keys::kCredit, ProfileValueFor(text));
 }
 
 }  // namespace plugins::about

@@ -2,9 +2,11 @@
 // The settings page of the about box without a window: the season list kept under
 // 时令选择/时令列表 (the names joined by "#"), offered by the season dialogs, and the credit line
 // under 版权/名称, shown across the top of the main window, and the current season under
-// 当前时令/时令名 when it is renamed. Nothing else of the settings file is written.
+// 当前时令/时令名 when it is renamed. (The sound page's keys are written by sound_rules.h.)
 //
 // A refused change comes back as the message the operator sees, and then nothing is written.
+
+#include "store/settings.h"
 
 #include <cstddef>
 #include <optional>
@@ -59,6 +61,10 @@ private:
 
     std::vector<std::string> names_;
 };
+
+// Writes one key of the settings file; when the file takes no write, the reason, with the advice
+// for an account that may not write it.
+Refusal WriteSettingValue(store::SettingKey key, std::string_view value);
 
 // The credit line as the settings file holds it, and writing it (checked first).
 std::string ReadCreditLine();

@@ -5,6 +5,7 @@
 #include "chimeplan/scheduler/dll_binding.h"
 #include "platform/gbk.h"
 #include "plugins/about/settings_rules.h"
+#include "plugins/about/sound_rules.h"
 #include "store/sql_statement.h"
 #include "tests/plugins/outsider.h"
 #include "tests/support/modal.h"
@@ -13,12 +14,16 @@
 
 #include <gtest/gtest.h>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSlider>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
@@ -137,6 +142,51 @@ TEST(CreditLine, ReadsBackExactlyAsWritten) {
     }
 }
 
+// What the sound page's lists offer: the stored choice is always among them, never lost unseen.
+TEST(SoundLists, OfferTheDefaultFirstAndKeepTheStoredChoice) {
+    using plugins::about::SoundOption;
+    const auto values = [](const std::vector<SoundOption>& options) {
+        std::vector<std::string> v;
+        for (const SoundOption& o : options)
+            v.push_back(o.value);
+        return v;
+    };
+    const struct {
+        std::vector<std::string> installed;
+        const char* stored;
+        std::vector<std::string> offered;
+    } drivers[] = {
+        {{"pulse", "alsa"}, "", {"", "pulse", "alsa"}},
+        {{"pulse", "alsa"}, "pulse,alsa", {"", "pulse", "alsa"}},  // the default, written out
+        {{"alsa"}, "pulse", {"", "alsa", "pulse"}},                // stored, module gone
+        {{}, "oss", {"", "oss"}},
+    };
+    for (const auto& c : drivers)
+        EXPECT_EQ(values(plugins::about::DriverOptions(c.installed, c.stored)), c.offered)
+            << c.stored;
+
+    const std::vector<platform::audio::OutputDevice> found = {
+        {"default", "Default ALSA Output"}, {"hw:CARD=PCH,DEV=0", ""}, {"default", "again"}};
+    const struct {
+        const char* stored;
+        std::vector<std::string> offered;
+        const char* lastLabel;
+    } devices[] = {
+        {"", {"", "default", "hw:CARD=PCH,DEV=0"}, "hw:CARD=PCH,DEV=0"},
+        {"hw:CARD=PCH,DEV=0", {"", "default", "hw:CARD=PCH,DEV=0"}, "hw:CARD=PCH,DEV=0"},
+        {"hw:CARD=USB,DEV=0",
+         {"", "default", "hw:CARD=PCH,DEV=0", "hw:CARD=USB,DEV=0"},
+         "hw:CARD=USB,DEV=0（现在找不到）"},
+    };
+    for (const auto& c : devices) {
+        const auto options = plugins::about::DeviceOptions(found, c.stored);
+        EXPECT_EQ(values(options), c.offered) << c.stored;
+        EXPECT_EQ(options.front().label, "默认设备");
+        EXPECT_EQ(options.back().label, c.lastLabel) << c.stored;
+    }
+    EXPECT_EQ(plugins::about::DeviceOptions(found, "")[1].label, "Default ALSA Output（default）");
+}
+
 class AboutBox : public ::testing::Test {
 protected:
     AboutBox() {
@@ -205,7 +255,7 @@ protected:
 TEST_F(AboutBox, ShowsTheProgramItsVersionAndTheCreditLine) {
     inWindow([&](QDialog& w) {
         EXPECT_EQ(w.windowTitle(), QStringLiteral("关于及设置"));
-        EXPECT_EQ(find<QTabWidget>(w, "选项卡1")->count(), 2);
+        EXPECT_EQ(find<QTabWidget>(w, "选项卡1")->count(), 3);
         EXPECT_TRUE(find<QLabel>(w, "标签_程序名")->text().contains(QStringLiteral("chimeplan")));
         EXPECT_EQ(find<QLabel>(w, "标签_版本")->text(), QStringLiteral("版本 " CHIMEPLAN_VERSION));
         EXPECT_EQ(find<QLabel>(w, "标签_版权")->text().toStdString(), kCredit);
@@ -216,7 +266,7 @@ TEST_F(AboutBox, ShowsTheProgramItsVersionAndTheCreditLine) {
     EXPECT_EQ(file(), SettingsFile(kSeasons, kCredit));
 }
 
-TEST_F(AboutBox, EveryControlLiesInsideAndEveryTextShowsInFullOnBothPages) {
+TEST_F(AboutBox, EveryControlLiesInsideAndEveryTextShowsInFullOnEveryPage) {
     inWindow([&](QDialog& w) {
         auto* tabs = find<QTabWidget>(w, "选项卡1");
         for (int page = 0; page < tabs->count(); ++page) {
@@ -401,6 +451,12 @@ TEST_F(AboutBox, AWriteRefusedForLackOfPermissionSaysSo) {
              press(w, "按钮_保存版权");
              type(w, "编辑框_版权", kCredit);
          }},
+        {"save the sound settings",
+         [](QDialog& w) {
+             find<QSlider>(w, "滑块_音量")->setValue(30);
+             press(w, "按钮_保存声音");
+             find<QSlider>(w, "滑块_音量")->setValue(100);
+         }},
     };
     inWindow([&](QDialog& w) {
         for (const auto& c : cases) {
@@ -440,6 +496,77 @@ TEST_F(AboutBox, CreditLineIsWrittenAndOneGbkCannotHoldIsRefused) {
         type(w, "编辑框_版权", "实验小学");
     });
     EXPECT_EQ(file(), SettingsFile(kSeasons, "实验小学"));
+}
+
+// The sound page: the stored choice shown, only what was changed written, by 保存 or on closing.
+class SoundPage : public AboutBox {
+protected:
+    SoundPage() { run.writeFile("setup/pz.ini", SettingsFile(kSeasons, kCredit) + Gbk(kSound)); }
+
+    // Sound settings as the file holds them, after the page's other keys.
+    static std::string SoundFile(const std::string& sound) {
+        return SettingsFile(kSeasons, kCredit) + Gbk(sound);
+    }
+
+    static std::string chosen(QDialog& w, const char* box) {
+        return find<QComboBox>(w, box)->currentData().toString().toStdString();
+    }
+
+    // A driver the machine may not have, and a device it surely has not: kept and shown as
+    // stored.
+    static constexpr const char* kSound =
+        "[音频输出]\r\n驱动=alsa\r\n设备=no-such-device\r\n音量=80\r\n";
+};
+
+TEST_F(SoundPage, ShowsTheStoredChoiceAndWritesOnlyWhatChanged) {
+    inWindow([&](QDialog& w) {
+        EXPECT_EQ(chosen(w, "组合框_驱动"), "alsa");
+        EXPECT_EQ(chosen(w, "组合框_设备"), "no-such-device");
+        EXPECT_EQ(find<QComboBox>(w, "组合框_设备")->itemData(0).toString(), QString());
+        EXPECT_EQ(find<QComboBox>(w, "组合框_设备")->itemText(0), QStringLiteral("默认设备"));
+        EXPECT_EQ(find<QSlider>(w, "滑块_音量")->value(), 80);
+        EXPECT_EQ(find<QSpinBox>(w, "数值_音量")->value(), 80);
+        EXPECT_EQ(find<QSpinBox>(w, "数值_淡出秒")->value(), 0);
+        EXPECT_EQ(find<QSpinBox>(w, "数值_淡出秒")->suffix(), QStringLiteral(" 秒"));
+        EXPECT_FALSE(find<QCheckBox>(w, "复选框_响度统一")->isChecked());
+
+        // Another driver starts at its default device; the stored one comes back with its own.
+        auto* drivers = find<QComboBox>(w, "组合框_驱动");
+        drivers->setCurrentIndex(drivers->findData(QString()));
+        EXPECT_EQ(chosen(w, "组合框_设备"), "");
+        drivers->setCurrentIndex(drivers->findData(QStringLiteral("alsa")));
+        EXPECT_EQ(chosen(w, "组合框_设备"), "no-such-device");
+
+        // Looking and going back writes nothing.
+        press(w, "按钮_保存声音");
+        EXPECT_EQ(file(), SoundFile(kSound));
+
+        find<QSpinBox>(w, "数值_音量")->setValue(55);
+        EXPECT_EQ(find<QSlider>(w, "滑块_音量")->value(), 55);
+        find<QSpinBox>(w, "数值_淡出秒")->setValue(3);
+        find<QCheckBox>(w, "复选框_响度统一")->setChecked(true);
+        press(w, "按钮_保存声音");
+        EXPECT_EQ(file(), SoundFile("[音频输出]\r\n驱动=alsa\r\n设备=no-such-device\r\n音量=55\r\n"
+                                    "淡出秒=3\r\n响度统一=1\r\n"));
+
+        // A change still on the page is written when the window closes.
+        drivers->setCurrentIndex(drivers->findData(QString()));
+    });
+    EXPECT_EQ(file(), SoundFile("[音频输出]\r\n驱动=\r\n设备=\r\n音量=55\r\n淡出秒=3\r\n"
+                                "响度统一=1\r\n"));
+}
+
+// 测试 plays through the chosen output; one that cannot be opened is said so, and the button
+// comes back for another try.
+TEST_F(SoundPage, TestingAnOutputThatCannotPlaySaysSo) {
+    inWindow([&](QDialog& w) {
+        auto* test = find<QPushButton>(w, "按钮_测试声音");
+        const auto texts = boxesOf([&] { test->click(); });
+        ASSERT_EQ(texts.size(), 1u);
+        EXPECT_EQ(texts[0].rfind("没有声音", 0), 0u) << texts[0];
+        EXPECT_TRUE(QTest::qWaitFor([&] { return test->isEnabled(); }, 10000));
+    });
+    EXPECT_EQ(file(), SoundFile(kSound));
 }
 
 }  // namespace
