@@ -1,6 +1,6 @@
 #include "platform/audio/clip_player.h"
 
-#include <mpg123.h>
+#include "platform/audio/mp3_decoder.h"
 
 #include <QMetaObject>
 #include <QObject>
@@ -11,7 +11,6 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
-#include <cstdio>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -29,100 +28,6 @@ constexpr int kPieceMs = 20;
 // How long pause() and stop() wait for the sound to be held or cut before they return anyway (a
 // device that hangs must not hang the window).
 constexpr auto kHoldWait = std::chrono::milliseconds(200);
-
-// One MP3 file decoded to signed 16-bit samples that can start part-way through. The start is
-// found frame-exactly: libmpg123 reads the frame headers up to it (a few milliseconds even for a
-// long file). Its fuzzy seek, which jumps to the byte the Xing/Info table of contents gives, is not
-// used: landing inside a frame, it can take stray bytes for a frame header of another format,
-// and a decoder opened for one fixed format then ends the stream there, so some starting places
-// would play nothing at all. The table of contents only approximates the frame the exact seek
-// finds.
-class SeekableMp3 {
-public:
-    SeekableMp3() {
-        static std::once_flag once;
-        std::call_once(once, [] { mpg123_init(); });  // needed by old versions only
-        handle_ = mpg123_new(nullptr, nullptr);
-        if (handle_) mpg123_param(handle_, MPG123_ADD_FLAGS, MPG123_QUIET, 0.0);
-    }
-    ~SeekableMp3() {
-        if (handle_) mpg123_delete(handle_);
-    }
-    SeekableMp3(const SeekableMp3&) = delete;
-    SeekableMp3& operator=(const SeekableMp3&) = delete;
-
-    bool open(const std::string& path) {
-        if (!handle_ || mpg123_open_fixed(handle_, path.c_str(), MPG123_MONO | MPG123_STEREO,
-                                          MPG123_ENC_SIGNED_16) != MPG123_OK) {
-            return false;
-        }
-        return takeFormat();
-    }
-
-    // Moves to the frame at `percent` of the clip's frames.
-    void seekPercent(int percent) {
-        const off_t frames = mpg123_framelength(handle_);
-        if (percent <= 0 || frames <= 0) return;
-        mpg123_seek_frame(handle_, frames * percent / 100, SEEK_SET);
-    }
-
-    // Whole percent of the clip's frames decoded so far, 0 to 99.
-    int percentDone() const {
-        const off_t frames = mpg123_framelength(handle_);
-        const off_t frame = mpg123_tellframe(handle_);
-        if (frames <= 0 || frame <= 0) return 0;
-        return static_cast<int>(std::min<off_t>(99, frame * 100 / frames));
-    }
-
-    long rate() const { return rate_; }
-    int channels() const { return channels_; }
-    std::size_t bytesPerFrame() const { return static_cast<std::size_t>(channels_) * 2; }
-
-    // Decodes up to `size` bytes of whole sample frames; 0 at the end or when nothing more can be
-    // decoded.
-    std::size_t read(unsigned char* buffer, std::size_t size) {
-        // A read may give nothing while the decoder skips a broken frame; a few tries are
-        // plenty, and keep a stream that gives nothing from spinning.
-        for (int attempt = 0; attempt < 64 && rate_ > 0; ++attempt) {
-            if (formatChanged_ && !takeFormat()) break;
-            const std::size_t wanted = size - size % bytesPerFrame();
-            if (wanted == 0) break;
-            std::size_t done = 0;
-            const int result = mpg123_read(handle_, buffer, wanted, &done);
-            if (result == MPG123_NEW_FORMAT) {
-                // What came before the change is in the old format; the new one applies next.
-                formatChanged_ = true;
-                if (done > 0) return done;
-                continue;
-            }
-            if (done > 0) return done;
-            if (result != MPG123_OK) break;  // the end, or an error: nothing more comes
-        }
-        rate_ = 0;
-        return 0;
-    }
-
-private:
-    bool takeFormat() {
-        formatChanged_ = false;
-        long rate = 0;
-        int channels = 0;
-        int encoding = 0;
-        if (mpg123_getformat(handle_, &rate, &channels, &encoding) != MPG123_OK || rate <= 0 ||
-            channels <= 0 || encoding != MPG123_ENC_SIGNED_16) {
-            rate_ = 0;
-            return false;
-        }
-        rate_ = rate;
-        channels_ = channels;
-        return true;
-    }
-
-    mpg123_handle* handle_ = nullptr;
-    long rate_ = 0;
-    int channels_ = 0;
-    bool formatChanged_ = false;
-};
 
 }  // namespace
 
@@ -285,7 +190,7 @@ private:
     }
 
     void playback(const Request& request) {
-        SeekableMp3 decoder;
+        Mp3Decoder decoder;
         if (!decoder.open(request.path)) return;
         decoder.seekPercent(request.startPercent);
         const int startReport = decoder.percentDone();

@@ -4,6 +4,8 @@
 
 #include <mpg123.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <mutex>
 
 namespace platform::audio {
@@ -67,12 +69,27 @@ bool Mp3Decoder::takeNewFormat() {
     int channels = 0;
     int encoding = 0;
     if (mpg123_getformat(handle_, &rate, &channels, &encoding) != MPG123_OK || rate <= 0 ||
-        channels <= 0) {
+        channels <= 0 || encoding != MPG123_ENC_SIGNED_16) {
         return false;
     }
     rate_ = rate;
     channels_ = channels;
     return true;
+}
+
+void Mp3Decoder::seekPercent(int percent) {
+    if (!handle_ || rate_ <= 0) return;
+    const off_t frames = mpg123_framelength(handle_);
+    if (percent <= 0 || frames <= 0) return;
+    mpg123_seek_frame(handle_, frames * percent / 100, SEEK_SET);
+}
+
+int Mp3Decoder::percentDone() const {
+    if (!handle_ || rate_ <= 0) return 0;
+    const off_t frames = mpg123_framelength(handle_);
+    const off_t frame = mpg123_tellframe(handle_);
+    if (frames <= 0 || frame <= 0) return 0;
+    return static_cast<int>(std::min<off_t>(99, frame * 100 / frames));
 }
 
 std::size_t Mp3Decoder::read(unsigned char* buffer, std::size_t size) {
