@@ -6,6 +6,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
 #include <mutex>
 
 namespace platform::audio {
@@ -24,6 +28,52 @@ mpg123_handle* NewQuietHandle() {
     mpg123_handle* handle = mpg123_new(nullptr, nullptr);
     if (handle) mpg123_param(handle, MPG123_ADD_FLAGS, MPG123_QUIET, 0.0);
     return handle;
+}
+
+// A whole file in memory, read by libmpg123 through its replaceable reader: the length scan then
+// reads every frame header without a system call for each.
+struct MemoryFile {
+    std::unique_ptr<char[]> bytes;  // not cleared first: that costs as much as a tenth of the scan
+    std::size_t size = 0;
+    std::size_t position = 0;
+};
+
+mpg123_ssize_t ReadMemory(void* handle, void* buffer, std::size_t count) {
+    auto* file = static_cast<MemoryFile*>(handle);
+    const std::size_t left = file->size - std::min(file->position, file->size);
+    const std::size_t n = std::min(count, left);
+    if (n > 0) std::memcpy(buffer, file->bytes.get() + file->position, n);
+    file->position += n;
+    return static_cast<mpg123_ssize_t>(n);
+}
+
+off_t SeekMemory(void* handle, off_t offset, int whence) {
+    auto* file = static_cast<MemoryFile*>(handle);
+    off_t base = 0;
+    if (whence == SEEK_CUR) {
+        base = static_cast<off_t>(file->position);
+    } else if (whence == SEEK_END) {
+        base = static_cast<off_t>(file->size);
+    } else if (whence != SEEK_SET) {
+        return -1;
+    }
+    if (offset < -base) return -1;
+    file->position = static_cast<std::size_t>(base + offset);
+    return base + offset;
+}
+
+// Reads a regular file whole; false when there is none or it cannot be read.
+bool ReadWholeFile(const std::string& path, MemoryFile& file) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) return false;
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
+    if (size < 0) return false;
+    file.bytes.reset(new char[static_cast<std::size_t>(size)]);
+    in.seekg(0);
+    in.read(file.bytes.get(), size);
+    file.size = static_cast<std::size_t>(in.gcount());
+    return true;
 }
 
 }  // namespace
@@ -117,10 +167,15 @@ std::size_t Mp3Decoder::read(unsigned char* buffer, std::size_t size) {
 }
 
 long long AudioLengthMs(const std::string& path) {
+    // Read once, scanned in memory: the scan reads the file a few bytes at a time, which from the
+    // file itself costs many times the reading of the whole file.
+    MemoryFile file;
+    if (!ReadWholeFile(path, file)) return 0;
     mpg123_handle* handle = NewQuietHandle();
     if (!handle) return 0;
     long long ms = 0;
-    if (mpg123_open(handle, path.c_str()) == MPG123_OK) {
+    if (mpg123_replace_reader_handle(handle, ReadMemory, SeekMemory, nullptr) == MPG123_OK &&
+        mpg123_open_handle(handle, &file) == MPG123_OK) {
         long rate = 0;
         int channels = 0;
         int encoding = 0;

@@ -55,7 +55,7 @@ private:
 };
 
 // The file's length in whole seconds (milliseconds / 1000, truncated), measured exactly by
-// scanning every frame; 0 when the file cannot be read as MP3.
+// scanning every frame of the file read into memory; 0 when the file cannot be read as MP3.
 int AudioLengthSeconds(const std::string& path);
 
 // The same in milliseconds; 0 when the file cannot be read.
