@@ -2,6 +2,7 @@
 
 #include "platform/audio/mp3_decoder.h"
 #include "platform/audio/output_stream.h"
+#include "platform/audio/playback_envelope.h"
 #include "platform/audio/playback_generations.h"
 
 #include <chrono>
@@ -41,7 +42,7 @@ public:
         thread_.join();
     }
 
-    void play(const std::string& path, int count) {
+    void play(const std::string& path, int count, const PlayOptions& options) {
         {
             std::lock_guard lock(mutex_);
             const std::uint64_t generation = generations_.next();
@@ -51,7 +52,7 @@ public:
                 pending_.reset();
                 playing_ = false;
             } else {
-                pending_ = Request{path, count, generation};
+                pending_ = Request{path, count, options, generation};
                 playing_ = true;
             }
         }
@@ -85,6 +86,7 @@ private:
     struct Request {
         std::string path;
         int count = 0;  // negative: until stopped
+        PlayOptions options;
         std::uint64_t generation = 0;
     };
 
@@ -131,11 +133,14 @@ private:
         return Outcome::kFailed;
     }
 
-    // Plays the file request.count times back to back into one output stream.
+    // Plays the file request.count times back to back into one output stream, shaped by the
+    // request's envelope.
     void playback(const Request& request) {
         Mp3Decoder decoder;
         OutputStream output(output_, generations_, request.generation);
-        std::vector<unsigned char> piece;
+        PlaybackEnvelope envelope(request.options);
+        std::vector<std::int16_t> piece;  // whole samples, read and written as bytes
+        auto pieceBytes = [&] { return reinterpret_cast<unsigned char*>(piece.data()); };
         Outcome outcome = Outcome::kPlayed;
 
         for (int round = 0; request.count < 0 || round < request.count; ++round) {
@@ -144,17 +149,20 @@ private:
                 break;
             }
             std::size_t roundBytes = 0;
-            while (outcome == Outcome::kPlayed) {
+            while (outcome == Outcome::kPlayed && !envelope.ended()) {
                 if (!generations_.isCurrent(request.generation)) {
                     outcome = Outcome::kStopped;
                     break;
                 }
-                piece.resize(PieceBytes(decoder.rate(), decoder.channels()));
-                const std::size_t bytes = decoder.read(piece.data(), piece.size());
+                piece.resize(PieceBytes(decoder.rate(), decoder.channels()) / 2);
+                const std::size_t bytes = decoder.read(pieceBytes(), piece.size() * 2);
                 if (bytes == 0) break;  // the end of this round
                 outcome = outcomeOf(output.prepare(decoder.rate(), decoder.channels()));
                 if (outcome != Outcome::kPlayed) break;
-                outcome = outcomeOf(output.write(piece.data(), bytes));
+                const std::size_t frames = envelope.apply(
+                    piece.data(), bytes / decoder.bytesPerFrame(), decoder.rate(),
+                    decoder.channels());
+                outcome = outcomeOf(output.write(pieceBytes(), frames * decoder.bytesPerFrame()));
                 if (round == 0 && roundBytes == 0 && outcome == Outcome::kPlayed)
                     noteReport(request.generation,
                                [](PlaybackReport& r, long long ms) { r.soundAfterMs = ms; });
@@ -163,9 +171,24 @@ private:
             // A file that gives no sound at all must not spin a loop that repeats it forever.
             if (outcome == Outcome::kPlayed && roundBytes == 0 && round == 0)
                 outcome = Outcome::kUndecodable;
-            if (outcome != Outcome::kPlayed || roundBytes == 0) break;
+            if (outcome != Outcome::kPlayed || roundBytes == 0 || envelope.ended()) break;
         }
-        output.finish(outcome != Outcome::kPlayed);
+        if (outcome == Outcome::kStopped && request.options.cutRampMs > 0) {
+            // The samples that would have come next, falling to silence.
+            std::size_t bytes = 0;
+            if (decoder.rate() > 0) {
+                piece.resize(PieceBytes(decoder.rate(), decoder.channels()) / 2);
+                bytes = decoder.read(pieceBytes(), piece.size() * 2);
+            }
+            if (bytes > 0) {
+                bytes = decoder.bytesPerFrame() *
+                        envelope.applyCutRamp(piece.data(), bytes / decoder.bytesPerFrame(),
+                                              decoder.rate(), decoder.channels());
+            }
+            output.finishWithTail(decoder.rate(), decoder.channels(), pieceBytes(), bytes);
+        } else {
+            output.finish(outcome != Outcome::kPlayed);
+        }
         switch (outcome) {
             case Outcome::kPlayed:
                 noteReport(request.generation,
@@ -199,8 +222,8 @@ Mp3Player::Mp3Player(AudioOutputFactory output)
 
 Mp3Player::~Mp3Player() = default;
 
-void Mp3Player::play(const std::string& path, int count) {
-    worker_->play(path, count);
+void Mp3Player::play(const std::string& path, int count, const PlayOptions& options) {
+    worker_->play(path, count, options);
 }
 
 void Mp3Player::stop() {

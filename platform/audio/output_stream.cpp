@@ -59,4 +59,23 @@ void OutputStream::finish(bool cut) {
     output_.reset();
 }
 
+void OutputStream::finishWithTail(long rate, int channels, const unsigned char* data,
+                                  std::size_t bytes) {
+    if (!output_ || failed_ || (bytes > 0 && (rate != rate_ || channels != channels_))) {
+        finish(true);
+        return;
+    }
+    while (bytes > 0) {
+        const std::size_t taken = output_->write(data, bytes);
+        if (taken == 0 || taken > bytes) break;
+        data += taken;
+        bytes -= taken;
+    }
+    // The stop need not wait while the device plays out its buffer: what is left ends softly.
+    generations_.endSounding();
+    output_->drain();
+    output_->close();
+    output_.reset();
+}
+
 }  // namespace platform::audio

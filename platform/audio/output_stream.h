@@ -47,6 +47,12 @@ public:
     // output. Nothing happens when no output is open.
     void finish(bool cut);
 
+    // Ends a stopped playback with its last samples (a short ramp to silence) instead of a
+    // drop: they are written although the playback is no longer current, the sound counts as cut
+    // from then on, and the output plays out what it holds before it is let go. Without an open
+    // output, or with samples of another format, it is a plain cut.
+    void finishWithTail(long rate, int channels, const unsigned char* data, std::size_t bytes);
+
 private:
     const AudioOutputFactory& factory_;
     PlaybackGenerations& generations_;
