@@ -45,8 +45,9 @@ void BM_AudioLengthSeconds(benchmark::State& state) {
 }
 BENCHMARK(BM_AudioLengthSeconds)->Unit(benchmark::kMillisecond);
 
-// The floor under the length: the file's bytes read once. The length takes about three and a half
-// times this (a frame-by-frame scan straight from the file took over twenty times).
+// The floor under the length: the file's bytes read once. The length takes a little over three
+// times this, most of it libmpg123 parsing every frame header (a frame-by-frame scan straight
+// from the file took over twenty times).
 void BM_ReadWholeFile(benchmark::State& state) {
     std::size_t size = 0;
     for (auto _ : state) {

@@ -2,13 +2,15 @@
 
 #include "platform/audio/mp3_player.h"
 
+#include <fcntl.h>
 #include <mpg123.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <mutex>
 
@@ -64,16 +66,23 @@ off_t SeekMemory(void* handle, off_t offset, int whence) {
 
 // Reads a regular file whole; false when there is none or it cannot be read.
 bool ReadWholeFile(const std::string& path, MemoryFile& file) {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) return false;
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
-    if (size < 0) return false;
-    file.bytes.reset(new char[static_cast<std::size_t>(size)]);
-    in.seekg(0);
-    in.read(file.bytes.get(), size);
-    file.size = static_cast<std::size_t>(in.gcount());
-    return true;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat info {};
+    const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size >= 0;
+    if (regular) {
+        const auto size = static_cast<std::size_t>(info.st_size);
+        file.bytes.reset(new char[size]);
+        file.size = 0;
+        while (file.size < size) {
+            const ssize_t got = ::read(fd, file.bytes.get() + file.size, size - file.size);
+            if (got < 0 && errno == EINTR) continue;
+            if (got <= 0) break;  // cut short meanwhile, or unreadable: scan what came
+            file.size += static_cast<std::size_t>(got);
+        }
+    }
+    ::close(fd);
+    return regular;
 }
 
 }  // namespace
