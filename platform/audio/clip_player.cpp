@@ -151,7 +151,8 @@ private:
         QMetaObject::invokeMethod(
             relay_.get(),
             [this, feedback = request.feedback, generation = request.generation, percent] {
-                if (generations_.isCurrent(generation) && feedback->target) feedback->report(percent);
+                if (generations_.isCurrent(generation) && feedback->target)
+                    feedback->report(percent);
             },
             Qt::QueuedConnection);
     }

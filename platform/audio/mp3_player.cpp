@@ -159,9 +159,9 @@ private:
                 if (bytes == 0) break;  // the end of this round
                 outcome = outcomeOf(output.prepare(decoder.rate(), decoder.channels()));
                 if (outcome != Outcome::kPlayed) break;
-                const std::size_t frames = envelope.apply(
-                    piece.data(), bytes / decoder.bytesPerFrame(), decoder.rate(),
-                    decoder.channels());
+                const std::size_t frames =
+                    envelope.apply(piece.data(), bytes / decoder.bytesPerFrame(), decoder.rate(),
+                                   decoder.channels());
                 outcome = outcomeOf(output.write(pieceBytes(), frames * decoder.bytesPerFrame()));
                 if (round == 0 && roundBytes == 0 && outcome == Outcome::kPlayed)
                     noteReport(request.generation,

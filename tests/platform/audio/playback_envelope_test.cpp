@@ -66,8 +66,7 @@ TEST(PlaybackEnvelope, GainAndFadeShapeTheSoundUpToThePlayLength) {
     const Case cases[] = {
         {"half the amplitude", 1, {50, 0, 0, 0}, 3, 3},
         {"fade over the last 2 s of 5 s of repeats", -1, {100, 2, 5000, 0}, 3, 5},
-        {"a length shorter than twice the fade fades over its second half", 1, {100, 3, 2000, 0},
-         1, 2},
+        {"a length under twice the fade fades over its second half", 1, {100, 3, 2000, 0}, 1, 2},
         {"gain and fade together", 2, {50, 1, 4500, 0}, 3.5, 4.5},
         {"a length past the sound changes nothing", 1, {100, 0, 9000, 0}, 3, 3},
     };
@@ -85,9 +84,7 @@ TEST(PlaybackEnvelope, GainAndFadeShapeTheSoundUpToThePlayLength) {
             if (reference < window * 1000.0) continue;  // the tone's own soft edges
             const double middle = (from + window / 2.0) / kToneRate;
             const double factor =
-                middle < c.fadeFrom
-                    ? gain
-                    : gain * (c.seconds - middle) / (c.seconds - c.fadeFrom);
+                middle < c.fadeFrom ? gain : gain * (c.seconds - middle) / (c.seconds - c.fadeFrom);
             EXPECT_NEAR(Level(shaped, from, window) / reference, factor, 0.02)
                 << "at " << middle << " s";
         }

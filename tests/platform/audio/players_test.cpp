@@ -65,7 +65,8 @@ struct PlayerKind {
 
 const std::vector<PlayerKind>& PlayerKinds() {
     static const std::vector<PlayerKind> kinds = {
-        {"schedule player", [](AudioOutputFactory o) { return std::make_unique<SchedulePlayer>(o); }},
+        {"schedule player",
+         [](AudioOutputFactory o) { return std::make_unique<SchedulePlayer>(o); }},
         {"clip player", [](AudioOutputFactory o) { return std::make_unique<ClipPlayer>(o); }},
     };
     return kinds;
