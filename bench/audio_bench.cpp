@@ -1,6 +1,6 @@
-// What the audio layer costs on a five-minute tone: measuring its length (a scan of every frame)
-// next to merely reading the file, and decoding it whole, by the decoder alone and by the player
-// on its thread. Run: build/bench/bench_audio
+// What the audio layer costs on a five-minute tone: measuring its length (the file read once, then
+// every frame scanned in memory) next to merely reading the file, and decoding it whole, by the
+// decoder alone and by the player on its thread. Run: build/bench/bench_audio
 
 #include "platform/audio/mp3_decoder.h"
 #include "platform/audio/mp3_player.h"
@@ -45,7 +45,9 @@ void BM_AudioLengthSeconds(benchmark::State& state) {
 }
 BENCHMARK(BM_AudioLengthSeconds)->Unit(benchmark::kMillisecond);
 
-// The floor under the scan: the file's bytes read once.
+// The floor under the length: the file's bytes read once. The length takes a little over three
+// times this, most of it libmpg123 parsing every frame header (a frame-by-frame scan straight
+// from the file took over twenty times).
 void BM_ReadWholeFile(benchmark::State& state) {
     std::size_t size = 0;
     for (auto _ : state) {

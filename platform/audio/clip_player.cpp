@@ -1,17 +1,17 @@
 #include "platform/audio/clip_player.h"
 
-#include <mpg123.h>
+#include "platform/audio/mp3_decoder.h"
+#include "platform/audio/output_stream.h"
+#include "platform/audio/playback_generations.h"
 
 #include <QMetaObject>
 #include <QObject>
 #include <QPointer>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
-#include <cstdio>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -22,114 +22,16 @@ namespace platform::audio {
 
 namespace {
 
-// Audio goes to the output in pieces this long; pause, stop and a new play() are noticed between
-// two of them.
-constexpr int kPieceMs = 20;
-
 // How long pause() and stop() wait for the sound to be held or cut before they return anyway (a
 // device that hangs must not hang the window).
 constexpr auto kHoldWait = std::chrono::milliseconds(200);
 
-// One MP3 file decoded to signed 16-bit samples that can start part-way through. The start is
-// found frame-exactly: libmpg123 reads the frame headers up to it (a few milliseconds even for a
-// long file). Its fuzzy seek, which jumps to the byte the Xing/Info table of contents gives, is not
-// used: landing inside a frame, it can take stray bytes for a frame header of another format,
-// and a decoder opened for one fixed format then ends the stream there, so some starting places
-// would play nothing at all. The table of contents only approximates the frame the exact seek
-// finds.
-class SeekableMp3 {
-public:
-    SeekableMp3() {
-        static std::once_flag once;
-        std::call_once(once, [] { mpg123_init(); });  // needed by old versions only
-        handle_ = mpg123_new(nullptr, nullptr);
-        if (handle_) mpg123_param(handle_, MPG123_ADD_FLAGS, MPG123_QUIET, 0.0);
-    }
-    ~SeekableMp3() {
-        if (handle_) mpg123_delete(handle_);
-    }
-    SeekableMp3(const SeekableMp3&) = delete;
-    SeekableMp3& operator=(const SeekableMp3&) = delete;
-
-    bool open(const std::string& path) {
-        if (!handle_ || mpg123_open_fixed(handle_, path.c_str(), MPG123_MONO | MPG123_STEREO,
-                                          MPG123_ENC_SIGNED_16) != MPG123_OK) {
-            return false;
-        }
-        return takeFormat();
-    }
-
-    // Moves to the frame at `percent` of the clip's frames.
-    void seekPercent(int percent) {
-        const off_t frames = mpg123_framelength(handle_);
-        if (percent <= 0 || frames <= 0) return;
-        mpg123_seek_frame(handle_, frames * percent / 100, SEEK_SET);
-    }
-
-    // Whole percent of the clip's frames decoded so far, 0 to 99.
-    int percentDone() const {
-        const off_t frames = mpg123_framelength(handle_);
-        const off_t frame = mpg123_tellframe(handle_);
-        if (frames <= 0 || frame <= 0) return 0;
-        return static_cast<int>(std::min<off_t>(99, frame * 100 / frames));
-    }
-
-    long rate() const { return rate_; }
-    int channels() const { return channels_; }
-    std::size_t bytesPerFrame() const { return static_cast<std::size_t>(channels_) * 2; }
-
-    // Decodes up to `size` bytes of whole sample frames; 0 at the end or when nothing more can be
-    // decoded.
-    std::size_t read(unsigned char* buffer, std::size_t size) {
-        // A read may give nothing while the decoder skips a broken frame; a few tries are
-        // plenty, and keep a stream that gives nothing from spinning.
-        for (int attempt = 0; attempt < 64 && rate_ > 0; ++attempt) {
-            if (formatChanged_ && !takeFormat()) break;
-            const std::size_t wanted = size - size % bytesPerFrame();
-            if (wanted == 0) break;
-            std::size_t done = 0;
-            const int result = mpg123_read(handle_, buffer, wanted, &done);
-            if (result == MPG123_NEW_FORMAT) {
-                // What came before the change is in the old format; the new one applies next.
-                formatChanged_ = true;
-                if (done > 0) return done;
-                continue;
-            }
-            if (done > 0) return done;
-            if (result != MPG123_OK) break;  // the end, or an error: nothing more comes
-        }
-        rate_ = 0;
-        return 0;
-    }
-
-private:
-    bool takeFormat() {
-        formatChanged_ = false;
-        long rate = 0;
-        int channels = 0;
-        int encoding = 0;
-        if (mpg123_getformat(handle_, &rate, &channels, &encoding) != MPG123_OK || rate <= 0 ||
-            channels <= 0 || encoding != MPG123_ENC_SIGNED_16) {
-            rate_ = 0;
-            return false;
-        }
-        rate_ = rate;
-        channels_ = channels;
-        return true;
-    }
-
-    mpg123_handle* handle_ = nullptr;
-    long rate_ = 0;
-    int channels_ = 0;
-    bool formatChanged_ = false;
-};
-
 }  // namespace
 
-// One thread, alive as long as the player, plays one request at a time. Every play() and stop()
-// starts a new generation; the thread checks between pieces whether its request is still the
-// current one and drops the sound when it is not. The same number decides on the home thread
-// whether a report still belongs to the loaded clip.
+// One thread, alive as long as the player, plays one request at a time; every play() and stop()
+// starts a new generation (see PlaybackGenerations). Pause is noticed between two pieces of audio,
+// like a stop. The generation also decides on the home thread whether a report still belongs to
+// the loaded clip.
 class ClipPlayer::Worker {
 public:
     explicit Worker(AudioOutputFactory output)
@@ -141,7 +43,7 @@ public:
         {
             std::lock_guard lock(mutex_);
             quit_ = true;
-            ++generation_;
+            generations_.next();
             pending_.reset();
         }
         wake_.notify_all();
@@ -155,7 +57,7 @@ public:
         if (target && report) feedback = std::make_shared<Feedback>(Feedback{target, report});
         {
             std::lock_guard lock(mutex_);
-            const std::uint64_t generation = ++generation_;
+            const std::uint64_t generation = generations_.next();
             pending_ =
                 Request{path, std::clamp(startPercent, 0, 100), std::move(feedback), generation};
             loaded_ = true;
@@ -169,7 +71,8 @@ public:
         std::unique_lock lock(mutex_);
         if (!loaded_ || paused_) return;
         paused_ = true;
-        held_.wait_for(lock, kHoldWait, [&] { return holding_ || busyGeneration_ != generation_; });
+        held_.wait_for(lock, kHoldWait,
+                       [&] { return holding_ || !generations_.isCurrent(busyGeneration_); });
     }
 
     void resume() {
@@ -182,17 +85,18 @@ public:
     }
 
     void stop() {
-        std::unique_lock lock(mutex_);
-        if (!loaded_) return;
-        const std::uint64_t generation = ++generation_;
-        pending_.reset();
-        loaded_ = false;
-        paused_ = false;
-        ended_ = true;
+        std::uint64_t generation = 0;
+        {
+            std::lock_guard lock(mutex_);
+            if (!loaded_) return;
+            generation = generations_.next();
+            pending_.reset();
+            loaded_ = false;
+            paused_ = false;
+            ended_ = true;
+        }
         wake_.notify_all();
-        held_.wait_for(lock, kHoldWait, [&] {
-            return soundingGeneration_ == 0 || soundingGeneration_ >= generation;
-        });
+        generations_.waitForCut(generation, kHoldWait);
     }
 
     bool hasClip() const {
@@ -223,8 +127,6 @@ private:
         std::uint64_t generation = 0;
     };
 
-    enum class Outcome { kPlayed, kStopped, kFailed };
-
     void run() {
         std::unique_lock lock(mutex_);
         for (;;) {
@@ -237,12 +139,10 @@ private:
             playback(request);
             lock.lock();
             busyGeneration_ = 0;
-            if (generation_ == request.generation) ended_ = true;
+            if (generations_.isCurrent(request.generation)) ended_ = true;
             held_.notify_all();
         }
     }
-
-    bool current(std::uint64_t generation) const { return generation_.load() == generation; }
 
     // Hands a report to the home thread, where it is dropped unless its clip is still loaded and
     // its target still there.
@@ -251,7 +151,8 @@ private:
         QMetaObject::invokeMethod(
             relay_.get(),
             [this, feedback = request.feedback, generation = request.generation, percent] {
-                if (current(generation) && feedback->target) feedback->report(percent);
+                if (generations_.isCurrent(generation) && feedback->target)
+                    feedback->report(percent);
             },
             Qt::QueuedConnection);
     }
@@ -259,42 +160,24 @@ private:
     // Waits while the clip is paused; false once the request is no longer the current one.
     bool holdWhilePaused(std::uint64_t generation) {
         std::unique_lock lock(mutex_);
-        while (paused_ && current(generation)) {
+        while (paused_ && generations_.isCurrent(generation)) {
             holding_ = true;
             held_.notify_all();
             wake_.wait(lock);
         }
         holding_ = false;
-        return current(generation);
-    }
-
-    // Marks the request's sound as going to an output, unless it was already stopped.
-    bool startSounding(std::uint64_t generation) {
-        std::lock_guard lock(mutex_);
-        if (!current(generation)) return false;
-        soundingGeneration_ = generation;
-        return true;
-    }
-
-    void endSounding() {
-        {
-            std::lock_guard lock(mutex_);
-            soundingGeneration_ = 0;
-        }
-        held_.notify_all();
+        return generations_.isCurrent(generation);
     }
 
     void playback(const Request& request) {
-        SeekableMp3 decoder;
+        Mp3Decoder decoder;
         if (!decoder.open(request.path)) return;
         decoder.seekPercent(request.startPercent);
         const int startReport = decoder.percentDone();
 
-        std::unique_ptr<AudioOutput> output;
-        long outputRate = 0;
-        int outputChannels = 0;
+        OutputStream output(output_, generations_, request.generation);
         std::vector<unsigned char> piece;
-        Outcome outcome = Outcome::kPlayed;
+        OutputStream::Result result = OutputStream::Result::kWritten;
         bool played = false;
         int lastSent = -1;
         auto report = [&](int percent) {
@@ -303,79 +186,36 @@ private:
             send(request, percent);
         };
 
-        // Lets the sound play out, or cuts it, and lets go of the device.
-        auto finish = [&](bool cut) {
-            if (!output) return;
-            if (cut) {
-                output->drop();
-            } else {
-                output->drain();
-            }
-            endSounding();
-            output->close();
-            output.reset();
-        };
-
         for (;;) {
             if (!holdWhilePaused(request.generation)) {
-                outcome = Outcome::kStopped;
+                result = OutputStream::Result::kStopped;
                 break;
             }
-            piece.resize(static_cast<std::size_t>(decoder.rate()) * kPieceMs / 1000 *
-                         decoder.bytesPerFrame());
+            piece.resize(PieceBytes(decoder.rate(), decoder.channels()));
             const std::size_t bytes = decoder.read(piece.data(), piece.size());
             if (bytes == 0) break;  // the end of the clip
-            if (!output || decoder.rate() != outputRate || decoder.channels() != outputChannels) {
-                finish(false);
-                if (!startSounding(request.generation)) {
-                    outcome = Outcome::kStopped;
-                    break;
-                }
-                output = output_();
-                if (!output || !output->open(decoder.rate(), decoder.channels())) {
-                    output.reset();  // no device: silence
-                    endSounding();
-                    outcome = Outcome::kFailed;
-                    break;
-                }
-                outputRate = decoder.rate();
-                outputChannels = decoder.channels();
-            }
+            result = output.prepare(decoder.rate(), decoder.channels());
+            if (result != OutputStream::Result::kWritten) break;
             if (!played) {
                 played = true;
                 report(startReport);
             }
-            outcome = writeAll(*output, piece.data(), bytes, request.generation);
-            if (outcome != Outcome::kPlayed) break;
+            result = output.write(piece.data(), bytes);
+            if (result != OutputStream::Result::kWritten) break;
             report(decoder.percentDone());
         }
-        finish(outcome != Outcome::kPlayed);
-        if (outcome == Outcome::kPlayed && played) report(100);
-    }
-
-    // Writes the bytes in as many calls as the output needs, unless the clip is stopped meanwhile
-    // or the output takes nothing (a device error).
-    Outcome writeAll(AudioOutput& output, const unsigned char* data, std::size_t bytes,
-                     std::uint64_t generation) {
-        while (bytes > 0) {
-            if (!current(generation)) return Outcome::kStopped;
-            const std::size_t taken = output.write(data, bytes);
-            if (taken == 0 || taken > bytes) return Outcome::kFailed;
-            data += taken;
-            bytes -= taken;
-        }
-        return Outcome::kPlayed;
+        output.finish(result != OutputStream::Result::kWritten);
+        if (result == OutputStream::Result::kWritten && played) report(100);
     }
 
     AudioOutputFactory output_;
     std::unique_ptr<QObject> relay_;  // lives on the home thread; runs the reports there
     mutable std::mutex mutex_;
     std::condition_variable wake_;  // a request, a resume, or the end of the player
-    std::condition_variable held_;  // the sound was held or cut, or a request has ended
+    std::condition_variable held_;  // the sound was held, or a request has ended
     std::optional<Request> pending_;
-    std::atomic<std::uint64_t> generation_{0};
-    std::uint64_t busyGeneration_ = 0;      // the request the thread is running; 0 for none
-    std::uint64_t soundingGeneration_ = 0;  // the request now writing to an output; 0 for none
+    PlaybackGenerations generations_;
+    std::uint64_t busyGeneration_ = 0;  // the request the thread is running; 0 for none
     bool loaded_ = false;
     bool paused_ = false;
     bool ended_ = false;

@@ -2,8 +2,16 @@
 
 #include "platform/audio/mp3_player.h"
 
+#include <fcntl.h>
 #include <mpg123.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
 #include <mutex>
 
 namespace platform::audio {
@@ -22,6 +30,59 @@ mpg123_handle* NewQuietHandle() {
     mpg123_handle* handle = mpg123_new(nullptr, nullptr);
     if (handle) mpg123_param(handle, MPG123_ADD_FLAGS, MPG123_QUIET, 0.0);
     return handle;
+}
+
+// A whole file in memory, read by libmpg123 through its replaceable reader: the length scan then
+// reads every frame header without a system call for each.
+struct MemoryFile {
+    std::unique_ptr<char[]> bytes;  // not cleared first: that costs as much as a tenth of the scan
+    std::size_t size = 0;
+    std::size_t position = 0;
+};
+
+mpg123_ssize_t ReadMemory(void* handle, void* buffer, std::size_t count) {
+    auto* file = static_cast<MemoryFile*>(handle);
+    const std::size_t left = file->size - std::min(file->position, file->size);
+    const std::size_t n = std::min(count, left);
+    if (n > 0) std::memcpy(buffer, file->bytes.get() + file->position, n);
+    file->position += n;
+    return static_cast<mpg123_ssize_t>(n);
+}
+
+off_t SeekMemory(void* handle, off_t offset, int whence) {
+    auto* file = static_cast<MemoryFile*>(handle);
+    off_t base = 0;
+    if (whence == SEEK_CUR) {
+        base = static_cast<off_t>(file->position);
+    } else if (whence == SEEK_END) {
+        base = static_cast<off_t>(file->size);
+    } else if (whence != SEEK_SET) {
+        return -1;
+    }
+    if (offset < -base) return -1;
+    file->position = static_cast<std::size_t>(base + offset);
+    return base + offset;
+}
+
+// Reads a regular file whole; false when there is none or it cannot be read.
+bool ReadWholeFile(const std::string& path, MemoryFile& file) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat info {};
+    const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size >= 0;
+    if (regular) {
+        const auto size = static_cast<std::size_t>(info.st_size);
+        file.bytes.reset(new char[size]);
+        file.size = 0;
+        while (file.size < size) {
+            const ssize_t got = ::read(fd, file.bytes.get() + file.size, size - file.size);
+            if (got < 0 && errno == EINTR) continue;
+            if (got <= 0) break;  // cut short meanwhile, or unreadable: scan what came
+            file.size += static_cast<std::size_t>(got);
+        }
+    }
+    ::close(fd);
+    return regular;
 }
 
 }  // namespace
@@ -67,12 +128,27 @@ bool Mp3Decoder::takeNewFormat() {
     int channels = 0;
     int encoding = 0;
     if (mpg123_getformat(handle_, &rate, &channels, &encoding) != MPG123_OK || rate <= 0 ||
-        channels <= 0) {
+        channels <= 0 || encoding != MPG123_ENC_SIGNED_16) {
         return false;
     }
     rate_ = rate;
     channels_ = channels;
     return true;
+}
+
+void Mp3Decoder::seekPercent(int percent) {
+    if (!handle_ || rate_ <= 0) return;
+    const off_t frames = mpg123_framelength(handle_);
+    if (percent <= 0 || frames <= 0) return;
+    mpg123_seek_frame(handle_, frames * percent / 100, SEEK_SET);
+}
+
+int Mp3Decoder::percentDone() const {
+    if (!handle_ || rate_ <= 0) return 0;
+    const off_t frames = mpg123_framelength(handle_);
+    const off_t frame = mpg123_tellframe(handle_);
+    if (frames <= 0 || frame <= 0) return 0;
+    return static_cast<int>(std::min<off_t>(99, frame * 100 / frames));
 }
 
 std::size_t Mp3Decoder::read(unsigned char* buffer, std::size_t size) {
@@ -100,10 +176,15 @@ std::size_t Mp3Decoder::read(unsigned char* buffer, std::size_t size) {
 }
 
 long long AudioLengthMs(const std::string& path) {
+    // Read once, scanned in memory: the scan reads the file a few bytes at a time, which from the
+    // file itself costs many times the reading of the whole file.
+    MemoryFile file;
+    if (!ReadWholeFile(path, file)) return 0;
     mpg123_handle* handle = NewQuietHandle();
     if (!handle) return 0;
     long long ms = 0;
-    if (mpg123_open(handle, path.c_str()) == MPG123_OK) {
+    if (mpg123_replace_reader_handle(handle, ReadMemory, SeekMemory, nullptr) == MPG123_OK &&
+        mpg123_open_handle(handle, &file) == MPG123_OK) {
         long rate = 0;
         int channels = 0;
         int encoding = 0;

@@ -5,6 +5,7 @@
 // silence.
 
 #include "platform/audio/audio_output.h"
+#include "platform/audio/playback_envelope.h"
 
 #include <memory>
 #include <optional>
@@ -34,8 +35,10 @@ public:
     Mp3Player& operator=(const Mp3Player&) = delete;
 
     // Stops what plays, then plays the file count times back to back in one output stream: 0
-    // plays nothing, a negative count plays it until stopped. Returns at once.
-    void play(const std::string& path, int count);
+    // plays nothing, a negative count plays it until stopped. Returns at once. The options give
+    // the gain, the end of the sound with its fade, and how a stop or the next play cuts it;
+    // played out to its length, a playback counts as played to its end.
+    void play(const std::string& path, int count, const PlayOptions& options = {});
 
     // Ends the playback at once: returns when the sound has been cut, which takes one 20 ms piece
     // of audio at most (it waits no longer than 0.2 s for a device that is slow to let go). Does
@@ -55,7 +58,7 @@ private:
 };
 
 // The file's length in whole seconds (milliseconds / 1000, truncated), measured exactly by
-// scanning every frame; 0 when the file cannot be read as MP3.
+// scanning every frame of the file read into memory; 0 when the file cannot be read as MP3.
 int AudioLengthSeconds(const std::string& path);
 
 // The same in milliseconds; 0 when the file cannot be read.

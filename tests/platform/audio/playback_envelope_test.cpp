@@ -1,0 +1,125 @@
+// The schedule player's gain, its fade to silence at the end of a play length, and the short ramp
+// that ends a stopped playback, seen in the samples it sends to a capturing output. The shaped
+// samples are compared with the same tone played plainly, so the tone's own soft edges do not
+// count.
+
+#include "platform/audio/mp3_player.h"
+#include "tests/platform/audio/audio_files.h"
+#include "tests/support/wait_for.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using audio_testing::kToneRate;
+using audio_testing::TonePath;
+using platform::audio::Capture;
+using platform::audio::CapturedStream;
+using platform::audio::CapturingOutput;
+using platform::audio::Mp3Player;
+using platform::audio::PlayOptions;
+using testing_support::WaitFor;
+
+std::vector<std::int16_t> Samples(const std::vector<unsigned char>& bytes) {
+    std::vector<std::int16_t> samples(bytes.size() / 2);
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        samples[i] = static_cast<std::int16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
+    return samples;
+}
+
+// The one stream of a playback that plays out by itself.
+CapturedStream PlayOut(const std::string& tone, int count, const PlayOptions& options) {
+    auto capture = std::make_shared<Capture>();
+    Mp3Player player(CapturingOutput(capture));
+    player.play(TonePath(tone), count, options);
+    EXPECT_TRUE(WaitFor([&] { return !player.isPlaying(); }));
+    EXPECT_TRUE(player.report().endedAfterMs.has_value());
+    const auto streams = capture->streams();
+    EXPECT_EQ(streams.size(), 1u);
+    return streams.empty() ? CapturedStream{} : streams[0];
+}
+
+double Level(const std::vector<std::int16_t>& samples, std::size_t from, std::size_t count) {
+    double sum = 0;
+    for (std::size_t i = from; i < std::min(samples.size(), from + count); ++i)
+        sum += std::abs(int{samples[i]});
+    return sum;
+}
+
+// Every 20 ms of the shaped sound has the level of the plain sound times the expected factor; the
+// sound ends exactly at the play length.
+TEST(PlaybackEnvelope, GainAndFadeShapeTheSoundUpToThePlayLength) {
+    struct Case {
+        const char* label;
+        int count;  // -1: repeats until the length ends it
+        PlayOptions options;
+        double fadeFrom;  // seconds; the length when there is no fade
+        double seconds;   // the whole sound
+    };
+    const Case cases[] = {
+        {"half the amplitude", 1, {50, 0, 0, 0}, 3, 3},
+        {"fade over the last 2 s of 5 s of repeats", -1, {100, 2, 5000, 0}, 3, 5},
+        {"a length under twice the fade fades over its second half", 1, {100, 3, 2000, 0}, 1, 2},
+        {"gain and fade together", 2, {50, 1, 4500, 0}, 3.5, 4.5},
+        {"a length past the sound changes nothing", 1, {100, 0, 9000, 0}, 3, 3},
+    };
+    const auto plain = Samples(PlayOut("bell", 2, {}).bytes);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const CapturedStream stream = PlayOut("bell", c.count, c.options);
+        EXPECT_TRUE(stream.drained);
+        const auto shaped = Samples(stream.bytes);
+        ASSERT_EQ(shaped.size(), static_cast<std::size_t>(std::lround(c.seconds * kToneRate)));
+        const double gain = c.options.gainPercent / 100.0;
+        const std::size_t window = kToneRate / 50;
+        for (std::size_t from = 0; from + window <= shaped.size(); from += window) {
+            const double reference = Level(plain, from, window);
+            if (reference < window * 1000.0) continue;  // the tone's own soft edges
+            const double middle = (from + window / 2.0) / kToneRate;
+            const double factor =
+                middle < c.fadeFrom ? gain : gain * (c.seconds - middle) / (c.seconds - c.fadeFrom);
+            EXPECT_NEAR(Level(shaped, from, window) / reference, factor, 0.02)
+                << "at " << middle << " s";
+        }
+    }
+}
+
+// A stop with a cut ramp lets the sound fall to silence over about 10 ms instead of breaking off.
+TEST(PlaybackEnvelope, StopEndsWithAShortRamp) {
+    auto capture = std::make_shared<Capture>();
+    Mp3Player player(CapturingOutput(capture, true, 4.0));
+    PlayOptions options;
+    options.cutRampMs = 10;
+    player.play(TonePath("long"), 1, options);
+    ASSERT_TRUE(WaitFor([&] {
+        const auto streams = capture->streams();
+        return !streams.empty() && streams[0].bytes.size() > 2 * kToneRate;  // a second in
+    }));
+    player.stop();
+    EXPECT_FALSE(player.isPlaying());
+    ASSERT_TRUE(WaitFor([&] { return capture->streams()[0].drained; }));
+
+    const CapturedStream stream = capture->streams()[0];
+    EXPECT_FALSE(stream.dropped);
+    const auto samples = Samples(stream.bytes);
+    const std::size_t ramp = kToneRate / 100;
+    ASSERT_GT(samples.size(), 3 * ramp);
+    // The tone is steady here: a quarter of the ramp in, its level has fallen by about a quarter,
+    // and its last quarter is quiet.
+    const std::size_t quarter = ramp / 4;
+    const double before = Level(samples, samples.size() - ramp - 2 * quarter, quarter);
+    const double firstQuarter = Level(samples, samples.size() - ramp, quarter);
+    const double lastQuarter = Level(samples, samples.size() - quarter, quarter);
+    EXPECT_NEAR(firstQuarter / before, 0.875, 0.1);
+    EXPECT_LT(lastQuarter / before, 0.2);
+    EXPECT_LT(std::abs(int{samples.back()}), 300);
+}
+
+}  // namespace

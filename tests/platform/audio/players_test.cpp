@@ -1,0 +1,231 @@
+// What both players share, run for each of them: the output is opened at the first sound and
+// tried once, a failing output makes silence, a stop or a new play cuts the sound, and a file
+// whose format changes half-way is played in a stream of the format it starts with.
+
+#include "platform/audio/clip_player.h"
+#include "platform/audio/mp3_player.h"
+#include "tests/platform/audio/audio_files.h"
+#include "tests/support/wait_for.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace {
+
+using audio_testing::kToneRate;
+using audio_testing::TonePath;
+using platform::audio::AudioOutput;
+using platform::audio::AudioOutputFactory;
+using platform::audio::Capture;
+using platform::audio::CapturingOutput;
+using testing_support::ToneBytes;
+using testing_support::WaitFor;
+
+// Either player, driven the same way: play a file once from its start.
+class Player {
+public:
+    virtual ~Player() = default;
+    virtual void play(const std::string& path) = 0;
+    virtual void stop() = 0;
+    virtual bool isPlaying() const = 0;
+};
+
+class SchedulePlayer final : public Player {
+public:
+    explicit SchedulePlayer(AudioOutputFactory output) : player_(std::move(output)) {}
+    void play(const std::string& path) override { player_.play(path, 1); }
+    void stop() override { player_.stop(); }
+    bool isPlaying() const override { return player_.isPlaying(); }
+
+private:
+    platform::audio::Mp3Player player_;
+};
+
+class ClipPlayer final : public Player {
+public:
+    explicit ClipPlayer(AudioOutputFactory output) : player_(std::move(output)) {}
+    void play(const std::string& path) override { player_.play(path, 0, nullptr, nullptr); }
+    void stop() override { player_.stop(); }
+    bool isPlaying() const override { return player_.isPlaying(); }
+
+private:
+    platform::audio::ClipPlayer player_;
+};
+
+struct PlayerKind {
+    const char* name;
+    std::function<std::unique_ptr<Player>(AudioOutputFactory)> make;
+};
+
+const std::vector<PlayerKind>& PlayerKinds() {
+    static const std::vector<PlayerKind> kinds = {
+        {"schedule player",
+         [](AudioOutputFactory o) { return std::make_unique<SchedulePlayer>(o); }},
+        {"clip player", [](AudioOutputFactory o) { return std::make_unique<ClipPlayer>(o); }},
+    };
+    return kinds;
+}
+
+bool WaitUntilIdle(const Player& player) {
+    return WaitFor([&] { return !player.isPlaying(); });
+}
+
+// An output that fails as a broken or missing device would, or works, as the test sets it.
+struct Breakage {
+    enum Mode { kWorks, kNoDevice, kOpenFails, kWriteFailsAfter, kWriteTakesTooMuch };
+    std::atomic<int> mode{kWorks};
+    std::size_t failAfterBytes = 0;
+
+    std::mutex mutex;
+    int opens = 0;
+    std::vector<std::size_t> streamBytes;  // taken per opened stream
+    std::vector<bool> drained;
+};
+
+class BreakableOutput final : public AudioOutput {
+public:
+    explicit BreakableOutput(Breakage& b) : b_(b) {}
+    bool open(long, int) override {
+        std::lock_guard lock(b_.mutex);
+        ++b_.opens;
+        if (b_.mode == Breakage::kOpenFails) return false;
+        b_.streamBytes.push_back(0);
+        b_.drained.push_back(false);
+        return true;
+    }
+    std::size_t write(const unsigned char*, std::size_t bytes) override {
+        std::lock_guard lock(b_.mutex);
+        std::size_t& taken = b_.streamBytes.back();
+        const bool limited =
+            b_.mode == Breakage::kWriteFailsAfter || b_.mode == Breakage::kWriteTakesTooMuch;
+        if (limited && taken >= b_.failAfterBytes)
+            return b_.mode == Breakage::kWriteFailsAfter ? 0 : bytes + 1;
+        if (limited) bytes = std::min(bytes, b_.failAfterBytes - taken);
+        taken += bytes;
+        return bytes;
+    }
+    void drop() override {}
+    void drain() override {
+        std::lock_guard lock(b_.mutex);
+        b_.drained.back() = true;
+    }
+    void close() override {}
+
+private:
+    Breakage& b_;
+};
+
+TEST(Players, FailingOutputIsTriedOnceAndTheNextPlayIsWhole) {
+    struct Case {
+        const char* label;
+        int mode;
+        std::size_t failAfter;
+    };
+    const Case cases[] = {
+        {"no device", Breakage::kNoDevice, 0},
+        {"open fails", Breakage::kOpenFails, 0},
+        {"write fails at once", Breakage::kWriteFailsAfter, 0},
+        {"write fails mid-play", Breakage::kWriteFailsAfter, 40000},
+        {"write takes more than it was given", Breakage::kWriteTakesTooMuch, 30000},
+    };
+    for (const PlayerKind& kind : PlayerKinds()) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(kind.name) + ": " + c.label);
+            Breakage b;
+            auto player = kind.make([&b]() -> std::unique_ptr<AudioOutput> {
+                if (b.mode == Breakage::kNoDevice) return nullptr;
+                return std::make_unique<BreakableOutput>(b);
+            });
+            b.mode = c.mode;
+            b.failAfterBytes = c.failAfter;
+            player->play(TonePath("bell"));
+            ASSERT_TRUE(WaitUntilIdle(*player));
+            {
+                std::lock_guard lock(b.mutex);
+                EXPECT_LE(b.opens, 1);
+                for (std::size_t bytes : b.streamBytes)
+                    EXPECT_LE(bytes, c.failAfter);
+                for (bool drained : b.drained)
+                    EXPECT_FALSE(drained);
+            }
+
+            b.mode = Breakage::kWorks;
+            player->play(TonePath("bell"));
+            ASSERT_TRUE(WaitUntilIdle(*player));
+            std::lock_guard lock(b.mutex);
+            ASSERT_FALSE(b.streamBytes.empty());
+            EXPECT_EQ(b.streamBytes.back(), ToneBytes(3));
+            EXPECT_TRUE(b.drained.back());
+        }
+    }
+}
+
+// A stop and a new play both cut what sounds: the stream is dropped, not played out.
+TEST(Players, StopOrANewPlayCutsTheSound) {
+    enum class Cut { kStop, kNewPlay };
+    for (const PlayerKind& kind : PlayerKinds()) {
+        for (const Cut cut : {Cut::kStop, Cut::kNewPlay}) {
+            SCOPED_TRACE(std::string(kind.name) + (cut == Cut::kStop ? ": stop" : ": new play"));
+            auto capture = std::make_shared<Capture>();
+            auto player = kind.make(CapturingOutput(capture, true, 4.0));
+            player->play(TonePath("long"));
+            ASSERT_TRUE(WaitFor([&] {
+                const auto streams = capture->streams();
+                return !streams.empty() && !streams[0].bytes.empty();
+            }));
+            if (cut == Cut::kStop) {
+                player->stop();
+                EXPECT_FALSE(player->isPlaying());
+            } else {
+                player->play(TonePath("rain2"));
+            }
+            ASSERT_TRUE(WaitUntilIdle(*player));
+            ASSERT_TRUE(WaitFor([&] { return capture->streams()[0].dropped; }));
+
+            const auto streams = capture->streams();
+            ASSERT_EQ(streams.size(), cut == Cut::kStop ? 1u : 2u);
+            EXPECT_FALSE(streams[0].drained);
+            EXPECT_LT(streams[0].bytes.size(), ToneBytes(300));
+            if (cut == Cut::kNewPlay) {
+                EXPECT_TRUE(streams[1].drained);
+                EXPECT_EQ(streams[1].bytes.size(), ToneBytes(2));
+            }
+        }
+    }
+}
+
+// Two files of different sample rates joined into one: the decoder does not switch format within
+// a file, so the players play the first part, in its own format, and end the stream there. (The
+// first part has no LAME/Info frame: with one, its frame count alone would end the sound there.)
+TEST(Players, FileChangingFormatHalfWayPlaysItsFirstPart) {
+    testing_support::TempRunDirectory dir;
+    const std::string first = audio_testing::FileBytes(TonePath("bell")).substr(208);
+    dir.writeFile("first.mp3", first);
+    dir.writeFile("joined.mp3", first + audio_testing::FileBytes(TonePath("half-rate")));
+    for (const PlayerKind& kind : PlayerKinds()) {
+        SCOPED_TRACE(kind.name);
+        std::vector<platform::audio::CapturedStream> played[2];
+        for (int file = 0; file < 2; ++file) {
+            auto capture = std::make_shared<Capture>();
+            auto player = kind.make(CapturingOutput(capture));
+            player->play((dir / (file == 0 ? "first.mp3" : "joined.mp3")).string());
+            ASSERT_TRUE(WaitUntilIdle(*player));
+            played[file] = capture->streams();
+        }
+        const auto& joined = played[1];
+        ASSERT_EQ(joined.size(), 1u);
+        ASSERT_EQ(played[0].size(), 1u);
+        EXPECT_EQ(joined[0].rate, kToneRate);
+        EXPECT_GT(joined[0].bytes.size(), ToneBytes(3));  // not trimmed: no tag tells how
+        EXPECT_EQ(joined[0].bytes, played[0][0].bytes);
+        EXPECT_TRUE(joined[0].drained);
+    }
+}
+
+}  // namespace
