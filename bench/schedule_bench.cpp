@@ -29,7 +29,7 @@ namespace fs = std::filesystem;
 
 class SilentPlayer final : public chimeplan::EventPlayer {
 public:
-    void play(const std::string&, int) override {}
+    void play(const std::string&, int, const platform::audio::PlayOptions&) override {}
     void stop() override {}
 };
 

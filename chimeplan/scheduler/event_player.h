@@ -11,8 +11,10 @@ namespace chimeplan {
 class EventPlayer {
 public:
     virtual ~EventPlayer() = default;
-    // Stops what plays, then plays the file count times (0 nothing, negative until stopped).
-    virtual void play(const std::string& path, int count) = 0;
+    // Stops what plays, then plays the file count times (0 nothing, negative until stopped),
+    // shaped by the options (volume, the fade at the end of the play length).
+    virtual void play(const std::string& path, int count,
+                      const platform::audio::PlayOptions& options) = 0;
     // Stops what plays; nothing when nothing plays.
     virtual void stop() = 0;
     // What became of the latest play() so far; a player that cannot tell reports nothing.

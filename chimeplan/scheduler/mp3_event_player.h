@@ -11,7 +11,10 @@ public:
     explicit Mp3EventPlayer(platform::audio::AudioOutputFactory output)
         : player_(std::move(output)) {}
 
-    void play(const std::string& path, int count) override { player_.play(path, count); }
+    void play(const std::string& path, int count,
+              const platform::audio::PlayOptions& options) override {
+        player_.play(path, count, options);
+    }
     void stop() override { player_.stop(); }
     platform::audio::PlaybackReport report() const override { return player_.report(); }
     bool isPlaying() const { return player_.isPlaying(); }

@@ -1,6 +1,7 @@
 #include "chimeplan/scheduler/scheduler.h"
 
 #include "chimeplan/scheduler/day_list.h"
+#include "chimeplan/scheduler/event_sound.h"
 #include "chimeplan/scheduler/time_text.h"
 #include "chimeplan/scheduler/weekday.h"
 #include "platform/audio/mp3_player.h"
@@ -226,6 +227,14 @@ void Scheduler::checkTimetable() {
 }
 
 void Scheduler::checkTimetable(const std::vector<TimetableRow>& rows) {
+    // With the loudness evened out, the files of the list are measured now, off this thread, so
+    // that no bell waits for a measurement.
+    if (store::ReadAudioSettings().sameLoudness) {
+        std::vector<std::string> paths;
+        for (const TimetableRow& row : rows)
+            paths.push_back(row.path);
+        loudness().prepare(paths);
+    }
     timetableProblems_ = CheckTimetable(
         rows, [this](const std::string& path) { return audioLengths_.lengthOf(path); });
     timetableProblemLines_.clear();
@@ -327,9 +336,24 @@ bool Scheduler::playRainPiece(int times, std::string* played) {
     const std::size_t k = 1 + generator() % rainPieces_.size();
     const std::string& piece = rainPieces_[k - 1];
     playLength_ = TruncatedProduct(platform::audio::AudioLengthSeconds(piece), times);
-    player_->play(piece, times);
+    playWithTheSettings(piece, times);
     *played = piece;
     return true;
+}
+
+void Scheduler::playWithTheSettings(const std::string& path, int times) {
+    const store::AudioSettings settings = store::ReadAudioSettings();
+    const double gainDb = settings.sameLoudness ? loudness().gainFor(path) : 0.0;
+    player_->play(path, times,
+                  EventPlayOptions(settings, std::int64_t{playLength_} * 1000, gainDb));
+}
+
+platform::audio::LoudnessCache& Scheduler::loudness() {
+    // Made when first needed: a school that never evens out the loudness keeps no measures.
+    if (!loudness_)
+        loudness_ = std::make_unique<platform::audio::LoudnessCache>(
+            platform::RunDirectory() + "/" + platform::audio::kLoudnessFile);
+    return *loudness_;
 }
 
 void Scheduler::playDueRow(std::int32_t time, int day, const platform::LocalDateTime& at,
@@ -364,7 +388,7 @@ void Scheduler::playDueRow(std::int32_t time, int day, const platform::LocalDate
         row.note = "雨天：" + row.path;
     } else {
         playLength_ = TruncatedProduct(store::LeadingInteger(length), times);
-        player_->play(path, times);
+        playWithTheSettings(path, times);
     }
     // Looked at after the play was asked, so that the bell does not wait for the disk.
     // 开始 is written when the player tells of the first sound.

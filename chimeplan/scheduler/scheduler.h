@@ -40,6 +40,7 @@
 #include "chimeplan/scheduler/event_player.h"
 #include "chimeplan/scheduler/timetable_check.h"
 #include "platform/audio/audio_length_cache.h"
+#include "platform/audio/loudness_cache.h"
 #include "platform/clock.h"
 #include "platform/clock_step.h"
 #include "store/play_log.h"
@@ -179,6 +180,9 @@ private:
     // Whether the second was handled on that date by an earlier pass.
     bool handledBefore(int day, std::int32_t seconds) const;
     void recordHandled(int today, const std::vector<std::pair<int, std::int32_t>>& due);
+    // Plays the file as the sound settings say now (volume, fade, loudness), for playLength_.
+    void playWithTheSettings(const std::string& path, int times);
+    platform::audio::LoudnessCache& loudness();
     // Plays a piece picked at random from the rainy-day list; false when the list is empty.
     bool playRainPiece(int times, std::string* piece);
     // Marks the start of running at `now`.
@@ -231,6 +235,7 @@ private:
     PassView lastView_;                            // what the last pass showed
 
     std::unique_ptr<store::PlayLog> log_;
+    std::unique_ptr<platform::audio::LoudnessCache> loudness_;  // made when first needed
     // The log row of what plays now, until its playback ends: the event, when its play was asked
     // for (the player's report counts from then) and whether its first sound was logged.
     struct OpenRow {

@@ -2,6 +2,7 @@
 
 #include "chimeplan/scheduler/artwork.h"
 #include "chimeplan/scheduler/dll_binding.h"
+#include "chimeplan/scheduler/event_sound.h"
 #include "chimeplan/scheduler/fatal_error_box.h"
 #include "chimeplan/scheduler/main_window.h"
 #include "chimeplan/scheduler/mp3_event_player.h"
@@ -28,20 +29,12 @@ int RunChimeplan(int argc, char** argv) {
     binding.fill();
     binding.setFatalHandler(&ShowFatalBindingError);
 
-    // The sound output: the settings' choice, or the environment's for tests and odd machines.
-    platform::audio::OutputChoice choice;
-    if (std::string driver = store::ReadSetting(store::keys::kAudioDriver); !driver.empty())
-        choice.driver = std::move(driver);
-    choice.device = store::ReadSetting(store::keys::kAudioDevice);
-    choice = platform::audio::ResolveOutputChoice(choice);
-
     // The scheduler, the editor's state and their lists live until the message loop ends and are
     // released with this frame; nothing is written to the settings or the database on the way
     // out.
     const platform::Clock& clock = platform::DefaultClock();
-    Scheduler scheduler(
-        binding, std::make_unique<Mp3EventPlayer>(platform::audio::SoundSystemOutput(choice)),
-        clock, clock.now());
+    Scheduler scheduler(binding, std::make_unique<Mp3EventPlayer>(OutputOfTheSettings()), clock,
+                        clock.now());
     EditorState editor;
 
     MainWindow window(scheduler, clock);

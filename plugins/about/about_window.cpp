@@ -267,8 +267,7 @@ void AboutWindow::createSoundPage() {
               "复选框_响度统一", 12, 160, 396, 24);
     QLabel* hint = PlainLabel(
         page, "标签_声音说明",
-        QStringLiteral(
-            "“测试”按上面的设置播放一秒提示音。保存后，主程序下次启动时按新的设置播放。"),
+        QStringLiteral("“测试”按上面的设置播放一秒提示音。保存后，从下一个事件起按新的设置播放。"),
         12, 192, 396, 44);
     hint->setWordWrap(true);
     hint->setAlignment(Qt::AlignLeft | Qt::AlignTop);

@@ -46,14 +46,16 @@ public:
         std::string path;
         int count;
         std::uint32_t tick;
+        platform::audio::PlayOptions options = {};
     };
 
     RecordingPlayer(const platform::Clock& clock, platform::audio::AudioOutputFactory output)
         : clock_(clock), real_(std::move(output)) {}
 
-    void play(const std::string& path, int count) override {
-        calls.push_back({true, path, count, clock_.tickCountMs()});
-        real_.play(path, count);
+    void play(const std::string& path, int count,
+              const platform::audio::PlayOptions& options) override {
+        calls.push_back({true, path, count, clock_.tickCountMs(), options});
+        real_.play(path, count, options);
         // The test's clock does not wait for the player's thread; a test that looks at what the
         // player told lets it reach its first sound (or its failure) first, as real time would.
         if (waitForFirstSound)

@@ -68,6 +68,7 @@ read -r begin duration < <(awk -v s="$samples" -v f="$first" -v l="$last" -v t="
   -v e="$event_epoch" 'BEGIN { start = t - (s - f) / 44100; end = t - (s - l) / 44100;
                                printf "%.3f %.3f\n", start - e, end - start }')
 echo "sound began ${begin} s after the event's second and lasted ${duration} s"
-awk -v b="$begin" -v d="$duration" 'BEGIN { exit !(b >= 0.9 && b <= 2.3 && d >= 3.0 && d <= 4.3) }' || {
-  echo "FAIL: expected a start 0.9-2.3 s after the event and a length of 3.0-4.3 s"; exit 1; }
+# The player ends the sound at the play length itself, not at the pass after it.
+awk -v b="$begin" -v d="$duration" 'BEGIN { exit !(b >= 0.9 && b <= 2.3 && d >= 2.9 && d <= 3.2) }' || {
+  echo "FAIL: expected a start 0.9-2.3 s after the event and a length of 2.9-3.2 s"; exit 1; }
 echo "PASS"

@@ -135,7 +135,9 @@ TEST_F(LockedOut, EventsMoreThanAMinuteLateDoNotPlay) {
 // the table there and plays on.
 class NotingPlayer final : public chimeplan::EventPlayer {
 public:
-    void play(const std::string& path, int) override { plays.push_back(path); }
+    void play(const std::string& path, int, const platform::audio::PlayOptions&) override {
+        plays.push_back(path);
+    }
     void stop() override {}
     std::vector<std::string> plays;
 };

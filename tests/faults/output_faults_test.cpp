@@ -103,7 +103,7 @@ TEST(OutputFaults, FailingOutputFallsSilentAndTheNextPlayIsWhole) {
         });
         b.mode = c.mode;
         b.failAfterBytes = c.failAfter;
-        player.play(TonePath("bell"), c.count);
+        player.play(TonePath("bell"), c.count, {});
         ASSERT_TRUE(WaitFor([&] { return !player.isPlaying(); }, kSilenceLimit))
             << "never fell silent";
         EXPECT_EQ(player.report().failure, PlaybackReport::Failure::kNoOutput);
@@ -116,7 +116,7 @@ TEST(OutputFaults, FailingOutputFallsSilentAndTheNextPlayIsWhole) {
         }
 
         b.mode = OutputBehaviour::kWorks;
-        player.play(TonePath("bell"), 1);
+        player.play(TonePath("bell"), 1, {});
         ASSERT_TRUE(WaitFor([&] { return !player.isPlaying(); }, kSilenceLimit));
         std::lock_guard lock(b.mutex);
         ASSERT_FALSE(b.streamBytes.empty());
@@ -140,12 +140,12 @@ TEST(OutputFaults, TheReportTellsWhatBecameOfThePlayback) {
     EXPECT_FALSE(player.report().soundAfterMs);  // nothing asked yet
     for (const fs::path& path : {run.path() / "没有.mp3", run.path() / "坏.mp3"}) {
         SCOPED_TRACE(path.filename().string());
-        player.play(path.string(), 1);
+        player.play(path.string(), 1, {});
         ASSERT_TRUE(WaitFor([&] { return !player.isPlaying(); }, kSilenceLimit));
         EXPECT_EQ(player.report().failure, PlaybackReport::Failure::kUndecodable);
         EXPECT_FALSE(player.report().soundAfterMs);
     }
-    player.play(TonePath("bell"), -1);
+    player.play(TonePath("bell"), -1, {});
     ASSERT_TRUE(WaitFor([&] { return player.report().soundAfterMs.has_value(); }, kSilenceLimit));
     player.stop();
     EXPECT_EQ(player.report().failure, PlaybackReport::Failure::kNone);
