@@ -343,7 +343,12 @@ bool Scheduler::playRainPiece(int times, std::string* played) {
 
 void Scheduler::playWithTheSettings(const std::string& path, int times) {
     const store::AudioSettings settings = store::ReadAudioSettings();
-    const double gainDb = settings.sameLoudness ? loudness().gainFor(path) : 0.0;
+    double gainDb = 0.0;
+    if (settings.sameLoudness) {
+        gainDb = loudness().gainFor(path);
+        // A file the list check did not see (a rainy-day piece) is measured for its next time.
+        if (!loudness().isMeasured(path)) loudness().prepare({path});
+    }
     player_->play(path, times,
                   EventPlayOptions(settings, std::int64_t{playLength_} * 1000, gainDb));
 }
