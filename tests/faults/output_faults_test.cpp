@@ -6,6 +6,7 @@
 #include "platform/sqlite_file.h"
 #include "store/play_log.h"
 #include "tests/chimeplan/schedule_fixture.h"
+#include "tests/support/breakable_output.h"
 #include "tests/support/temp_run_directory.h"
 #include "tests/support/wait_for.h"
 
@@ -23,54 +24,10 @@ using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 using platform::audio::AudioOutput;
 using platform::audio::PlaybackReport;
+using testing_support::BreakableOutput;
+using testing_support::OutputBehaviour;
 using testing_support::TonePath;
 using testing_support::WaitFor;
-
-// What the output does now; the test changes it between plays.
-struct OutputBehaviour {
-    enum Mode { kWorks, kNoDevice, kOpenFails, kWriteFailsAfter, kWriteTakesTooMuch };
-    std::atomic<int> mode{kWorks};
-    std::size_t failAfterBytes = 0;
-
-    std::mutex mutex;
-    std::vector<std::size_t> streamBytes;  // bytes taken per opened stream
-    std::vector<bool> drained;
-    int opens = 0;
-};
-
-class BreakableOutput final : public AudioOutput {
-public:
-    explicit BreakableOutput(OutputBehaviour& b) : b_(b) {}
-    bool open(long, int) override {
-        std::lock_guard lock(b_.mutex);
-        ++b_.opens;
-        if (b_.mode == OutputBehaviour::kOpenFails) return false;
-        b_.streamBytes.push_back(0);
-        b_.drained.push_back(false);
-        return true;
-    }
-    std::size_t write(const unsigned char*, std::size_t bytes) override {
-        std::lock_guard lock(b_.mutex);
-        std::size_t& taken = b_.streamBytes.back();
-        if (b_.mode == OutputBehaviour::kWriteFailsAfter && taken >= b_.failAfterBytes) return 0;
-        if (b_.mode == OutputBehaviour::kWriteTakesTooMuch && taken >= b_.failAfterBytes)
-            return bytes + 1;  // a broken driver's count
-        if (b_.mode == OutputBehaviour::kWriteFailsAfter ||
-            b_.mode == OutputBehaviour::kWriteTakesTooMuch)
-            bytes = std::min(bytes, b_.failAfterBytes - taken);
-        taken += bytes;
-        return bytes;
-    }
-    void drop() override {}
-    void drain() override {
-        std::lock_guard lock(b_.mutex);
-        b_.drained.back() = true;
-    }
-    void close() override {}
-
-private:
-    OutputBehaviour& b_;
-};
 
 // How long the player may take to fall silent on its own thread when its output breaks.
 constexpr auto kSilenceLimit = 20s;

@@ -5,6 +5,7 @@
 #include "platform/audio/clip_player.h"
 #include "platform/audio/mp3_player.h"
 #include "tests/platform/audio/audio_files.h"
+#include "tests/support/breakable_output.h"
 #include "tests/support/wait_for.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +25,8 @@ using platform::audio::AudioOutput;
 using platform::audio::AudioOutputFactory;
 using platform::audio::Capture;
 using platform::audio::CapturingOutput;
+using testing_support::BreakableOutput;
+using testing_support::OutputBehaviour;
 using testing_support::ToneBytes;
 using testing_support::WaitFor;
 
@@ -76,51 +79,6 @@ bool WaitUntilIdle(const Player& player) {
     return WaitFor([&] { return !player.isPlaying(); });
 }
 
-// An output that fails as a broken or missing device would, or works, as the test sets it.
-struct Breakage {
-    enum Mode { kWorks, kNoDevice, kOpenFails, kWriteFailsAfter, kWriteTakesTooMuch };
-    std::atomic<int> mode{kWorks};
-    std::size_t failAfterBytes = 0;
-
-    std::mutex mutex;
-    int opens = 0;
-    std::vector<std::size_t> streamBytes;  // taken per opened stream
-    std::vector<bool> drained;
-};
-
-class BreakableOutput final : public AudioOutput {
-public:
-    explicit BreakableOutput(Breakage& b) : b_(b) {}
-    bool open(long, int) override {
-        std::lock_guard lock(b_.mutex);
-        ++b_.opens;
-        if (b_.mode == Breakage::kOpenFails) return false;
-        b_.streamBytes.push_back(0);
-        b_.drained.push_back(false);
-        return true;
-    }
-    std::size_t write(const unsigned char*, std::size_t bytes) override {
-        std::lock_guard lock(b_.mutex);
-        std::size_t& taken = b_.streamBytes.back();
-        const bool limited =
-            b_.mode == Breakage::kWriteFailsAfter || b_.mode == Breakage::kWriteTakesTooMuch;
-        if (limited && taken >= b_.failAfterBytes)
-            return b_.mode == Breakage::kWriteFailsAfter ? 0 : bytes + 1;
-        if (limited) bytes = std::min(bytes, b_.failAfterBytes - taken);
-        taken += bytes;
-        return bytes;
-    }
-    void drop() override {}
-    void drain() override {
-        std::lock_guard lock(b_.mutex);
-        b_.drained.back() = true;
-    }
-    void close() override {}
-
-private:
-    Breakage& b_;
-};
-
 TEST(Players, FailingOutputIsTriedOnceAndTheNextPlayIsWhole) {
     struct Case {
         const char* label;
@@ -128,18 +86,18 @@ TEST(Players, FailingOutputIsTriedOnceAndTheNextPlayIsWhole) {
         std::size_t failAfter;
     };
     const Case cases[] = {
-        {"no device", Breakage::kNoDevice, 0},
-        {"open fails", Breakage::kOpenFails, 0},
-        {"write fails at once", Breakage::kWriteFailsAfter, 0},
-        {"write fails mid-play", Breakage::kWriteFailsAfter, 40000},
-        {"write takes more than it was given", Breakage::kWriteTakesTooMuch, 30000},
+        {"no device", OutputBehaviour::kNoDevice, 0},
+        {"open fails", OutputBehaviour::kOpenFails, 0},
+        {"write fails at once", OutputBehaviour::kWriteFailsAfter, 0},
+        {"write fails mid-play", OutputBehaviour::kWriteFailsAfter, 40000},
+        {"write takes more than it was given", OutputBehaviour::kWriteTakesTooMuch, 30000},
     };
     for (const PlayerKind& kind : PlayerKinds()) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(kind.name) + ": " + c.label);
-            Breakage b;
+            OutputBehaviour b;
             auto player = kind.make([&b]() -> std::unique_ptr<AudioOutput> {
-                if (b.mode == Breakage::kNoDevice) return nullptr;
+                if (b.mode == OutputBehaviour::kNoDevice) return nullptr;
                 return std::make_unique<BreakableOutput>(b);
             });
             b.mode = c.mode;
@@ -155,7 +113,7 @@ TEST(Players, FailingOutputIsTriedOnceAndTheNextPlayIsWhole) {
                     EXPECT_FALSE(drained);
             }
 
-            b.mode = Breakage::kWorks;
+            b.mode = OutputBehaviour::kWorks;
             player->play(TonePath("bell"));
             ASSERT_TRUE(WaitUntilIdle(*player));
             std::lock_guard lock(b.mutex);
