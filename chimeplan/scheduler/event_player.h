@@ -15,6 +15,9 @@ public:
     // shaped by the options (volume, the fade at the end of the play length).
     virtual void play(const std::string& path, int count,
                       const platform::audio::PlayOptions& options) = 0;
+    // Gets ready to play the file within a second or two (its output opened ahead), so that its
+    // sound starts on the second; a player that cannot does nothing.
+    virtual void prepare(const std::string& /*path*/) {}
     // Stops what plays; nothing when nothing plays.
     virtual void stop() = 0;
     // What became of the latest play() so far; a player that cannot tell reports nothing.

@@ -3,6 +3,7 @@
 #include "chimeplan/calendar/calendar_window.h"
 #include "chimeplan/playlog/play_log_window.h"
 #include "chimeplan/scheduler/artwork.h"
+#include "chimeplan/scheduler/second_timer.h"
 #include "platform/process.h"
 #include "platform/run_directory.h"
 #include "platform/widgets/placed.h"
@@ -16,7 +17,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
-#include <QTimer>
 
 #include <utility>
 
@@ -187,10 +187,9 @@ void MainWindow::createControls() {
         Place(this, new QPushButton(QStringLiteral("配置")), "超级按钮1", 591, 278, 42, 34);
     configureButton_->setFont(PixelFont(19));
 
-    passTimer_ = new QTimer(this);
-    passTimer_->setObjectName(QStringLiteral("时钟1"));
-    passTimer_->setInterval(kTimerPeriodMs);
-    connect(passTimer_, &QTimer::timeout, this, [this] { timerFired(); });
+    passTimer_ = new SecondTimer(
+        clock_, [this](const platform::LocalDateTime& now) { timerFired(now); },
+        QStringLiteral("时钟1"), this);
     connect(pauseButton_, &QPushButton::clicked, this, [this] { pauseOrContinue(); });
     connect(temporaryPlayButton_, &QPushButton::clicked, this, [this] { temporaryPlay(); });
     connect(calendarButton_, &QPushButton::clicked, this, [this] { openCalendar(); });
@@ -200,8 +199,7 @@ void MainWindow::createControls() {
     });
 }
 
-void MainWindow::timerFired() {
-    const platform::LocalDateTime now = clock_.now();
+void MainWindow::timerFired(const platform::LocalDateTime& now) {
     renderPass(scheduler_.pass(now));
     const ClockMarkView mark = clockWatch_.look(now, clock_.tickCountMs());
     if (mark.newStep) scheduler_.logClockStep(*mark.newStep);
@@ -280,8 +278,8 @@ void MainWindow::renderRunning(const StateView& view) {
     runningLabel_->setText(Q(view.runningText));
     if (view.paused)
         passTimer_->stop();
-    else if (!passTimer_->isActive())
-        passTimer_->start(kTimerPeriodMs);
+    else
+        passTimer_->start();
 }
 
 void MainWindow::pauseOrContinue() {

@@ -1,7 +1,7 @@
 #pragma once
 // The scheduler's status panel: the clock, the weekday, the season, the mode, the running state,
-// the next event and its countdown, the three command buttons, and the 900 ms timer whose pass
-// plays the schedule.
+// the next event and its countdown, the three command buttons, and the beat at each second whose
+// pass plays the schedule.
 
 #include "chimeplan/scheduler/clock_watch.h"
 #include "chimeplan/scheduler/scheduler.h"
@@ -15,11 +15,11 @@
 class QLabel;
 class QPushButton;
 class QRadioButton;
-class QTimer;
 
 namespace chimeplan {
 
 class CalendarWindow;
+class SecondTimer;
 class PlayLogWindow;
 
 // The window decides nothing itself: the scheduler holds the state, the window renders what the
@@ -29,8 +29,6 @@ class MainWindow : public QWidget {
     Q_OBJECT
 
 public:
-    static constexpr int kTimerPeriodMs = 900;
-
     // The timer's passes take their time from `clock`; `syncReader` tells whether the kernel
     // keeps the clock synchronised.
     MainWindow(Scheduler& scheduler, const platform::Clock& clock,
@@ -46,7 +44,8 @@ public:
 
 private:
     void createControls();
-    void timerFired();
+    // The pass of a second, at the time the beat read.
+    void timerFired(const platform::LocalDateTime& now);
     void pauseOrContinue();
     void temporaryPlay();
     // Opens the school calendar's window, or raises the one that is open.
@@ -91,7 +90,7 @@ private:
     QPointer<CalendarWindow> calendarWindow_;     // the one calendar window, while it is open
     QPushButton* playLogButton_ = nullptr;        // 按钮_播放记录
     QPointer<PlayLogWindow> playLogWindow_;       // the one play log window, while it is open
-    QTimer* passTimer_ = nullptr;                 // 时钟1
+    SecondTimer* passTimer_ = nullptr;            // its timer is 时钟1
 };
 
 }  // namespace chimeplan

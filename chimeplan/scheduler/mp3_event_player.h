@@ -15,6 +15,7 @@ public:
               const platform::audio::PlayOptions& options) override {
         player_.play(path, count, options);
     }
+    void prepare(const std::string& path) override { player_.prepare(path); }
     void stop() override { player_.stop(); }
     platform::audio::PlaybackReport report() const override { return player_.report(); }
     bool isPlaying() const { return player_.isPlaying(); }

@@ -61,13 +61,13 @@ Scheduler::Scheduler(DllBinding& binding, std::unique_ptr<EventPlayer> player,
     // A database without the calendar gets its table; an account that may only read the file
     // cannot add it, and then every day plays as it is.
     if (database_.isOpen()) store::CreateSchoolCalendarTable(database_.handle());
-    previousDay_ = DayNumber(startedAt);
-    listDay_ = previousDay_;
+    passDay_ = DayNumber(startedAt);
+    listDay_ = passDay_;
     dateSeason_ = store::ReadSetting(store::keys::kActiveSeason);
-    settleList(previousDay_);
+    settleList(passDay_);
     startRunning(startedAt);
     log_ = std::make_unique<store::PlayLog>(platform::RunDirectory() + "/" + store::kPlayLogFile,
-                                            IsoDateOfDay(previousDay_));
+                                            IsoDateOfDay(passDay_));
     settleStartUp(startedAt);
 }
 
@@ -76,7 +76,7 @@ Scheduler::~Scheduler() {
 }
 
 void Scheduler::settleStartUp(const platform::LocalDateTime& startedAt) {
-    const int today = previousDay_;
+    const int today = passDay_;
     const std::int32_t startSeconds = SecondsOfDay(startedAt);
     // What the log shows handled today (and yesterday, for a start just after midnight) does not
     // play again.
@@ -157,7 +157,6 @@ void Scheduler::startRunning(const platform::LocalDateTime& now) {
     paused_ = false;
     lastNowSeconds_ = SecondsOfDay(now);
     lookBackFrom_.reset();
-    stalePrevious_ = true;
 }
 
 void Scheduler::pause() {
@@ -174,16 +173,16 @@ void Scheduler::pauseKeepingPlayback() {
 void Scheduler::resume(const platform::LocalDateTime& now) {
     // The events of the date whose time passed during the pause do not play: they are logged.
     const std::int32_t nowSeconds = SecondsOfDay(now);
-    if (paused_ && DayNumber(now) == previousDay_ && nowSeconds > lastNowSeconds_ &&
+    if (paused_ && DayNumber(now) == passDay_ && nowSeconds > lastNowSeconds_ &&
         events_.open(list_.query)) {
         for (; !events_.pastLastRow(); events_.moveNext()) {
             std::int32_t time = 0;
             if (!events_.readInteger(kTime, time) || !IsClockTime(time)) continue;
             const std::int32_t seconds = HhmmssToSeconds(time);
             if (seconds <= lastNowSeconds_ || seconds > nowSeconds ||
-                handledBefore(previousDay_, seconds))
+                handledBefore(passDay_, seconds))
                 continue;
-            logNotPlayed(previousDay_, time, store::outcome::kPaused, {});
+            logNotPlayed(passDay_, time, store::outcome::kPaused, {});
         }
         events_.close();
     }
@@ -287,11 +286,6 @@ StateView Scheduler::stateView() const {
 
 int Scheduler::dueSpan(std::int32_t nowSeconds, int* passedOver) {
     *passedOver = 0;
-    if (stalePrevious_) {
-        // The previous time is none (start-up) or from before the pause: nothing is due yet.
-        stalePrevious_ = false;
-        return 0;
-    }
     const int ahead =
         ((nowSeconds - lastNowSeconds_) % kSecondsPerDay + kSecondsPerDay) % kSecondsPerDay;
     if (ahead == 0) return 0;  // a second pass within the same second
@@ -408,6 +402,16 @@ void Scheduler::playDueRow(std::int32_t time, int day, const platform::LocalDate
     log_->add(std::move(row));
 }
 
+void Scheduler::prepareRow(int day) {
+    std::int32_t time = 0;
+    if (silent_ || !events_.readInteger(kTime, time) || handledBefore(day, HhmmssToSeconds(time)) ||
+        store::LeadingInteger(events_.readText(kSkip)) != 0)
+        return;
+    // A rainy-day pick is made when the event plays; its own file may not be what sounds.
+    if (rainMode_ && store::LeadingInteger(events_.readText(kRain)) >= 1) return;
+    player_->prepare(events_.readText(kPath));
+}
+
 PassView Scheduler::pass(const platform::LocalDateTime& clockNow) {
     if (paused_) {
         // No pass runs while paused: nothing is read, played or stopped.
@@ -415,28 +419,18 @@ PassView Scheduler::pass(const platform::LocalDateTime& clockNow) {
         return lastView_;
     }
     passTick_ = clock_.tickCountMs();
-    // The date the pass works with is that of the previous pass's time (see below): just after
-    // midnight the rows of the evening before still come from the evening's list.
-    const int listDay = previousDay_;
-    previousDay_ = DayNumber(clockNow);
-    settleList(listDay);
+    // The pass works with its own second: an event sounds in the second it is due.
+    const int nowDay = DayNumber(clockNow);
+    passDay_ = nowDay;
+    settleList(nowDay);
     PassView view;
     static_cast<StateView&>(view) = stateView();
     view.systemWeekday = WeekdayText(clockNow.dayOfWeek);
     view.clockText = ClockText(clockNow);
 
     const bool listRead = events_.open(list_.query);
-    // Now is the previous pass's time: the clock the window showed when this pass began.
-    const std::int32_t now = previousNow_;
-    previousNow_ = Hhmmss(clockNow);
-    const std::int32_t nowSeconds = HhmmssToSeconds(now);
-    // The date of now: the previous pass's time, so just after midnight it is yesterday's (and
-    // after a clock set back over midnight, tomorrow's).
-    const std::int32_t clockSeconds = SecondsOfDay(clockNow);
-    const std::int32_t previousAhead = nowSeconds - clockSeconds;
-    const int nowDay = DayNumber(clockNow) + (previousAhead > kSecondsPerDay / 2    ? -1
-                                              : previousAhead < -kSecondsPerDay / 2 ? 1
-                                                                                    : 0);
+    const std::int32_t now = Hhmmss(clockNow);
+    const std::int32_t nowSeconds = SecondsOfDay(clockNow);
     // A pass that could not read the list (database locked or gone) leaves the handled seconds
     // where they were: once it reads again, what fell due meanwhile plays, up to 60 seconds late.
     int passedOver = 0;
@@ -478,9 +472,7 @@ PassView Scheduler::pass(const platform::LocalDateTime& clockNow) {
             } else if (!handled && silent_) {
                 logNotPlayed(day, time, store::outcome::kSilenced, todayText_);
             } else if (!handled) {
-                const int delay =
-                    ((clockSeconds - seconds) % kSecondsPerDay + kSecondsPerDay) % kSecondsPerDay;
-                playDueRow(time, day, clockNow, delay);
+                playDueRow(time, day, clockNow, late);
                 dueNow.emplace_back(day, seconds);
             }
         }
@@ -488,6 +480,7 @@ PassView Scheduler::pass(const platform::LocalDateTime& clockNow) {
             next = time;
             nextName = events_.readText(kName);
             nextFound = true;
+            if (HhmmssToSeconds(time) == nowSeconds + 1) prepareRow(nowDay);
         }
     }
 

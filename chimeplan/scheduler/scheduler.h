@@ -4,14 +4,14 @@
 // running, normal or rainy-day mode, the seconds already handled and the player. Windows render
 // what it reports and forward the operator's commands; the editor changes the list it plays.
 //
-// A pass runs about once a second while running: it plays the events that have fallen due (in
-// rainy-day mode a rainy-day piece where the event asks for one), stops a playback whose length
-// has run out, finds the next event and its countdown. It holds no list between passes: it
-// queries the database afresh each time, so a change committed by the editor plays at the next
-// pass. The time is given to each pass as a value; the pass works with the time given to the
-// previous one (the clock the window showed before the pass).
+// A pass runs just after each second of the clock begins, while running: it plays the events
+// whose second it is (in rainy-day mode a rainy-day piece where the event asks for one), stops a
+// playback whose length has run out, finds the next event and its countdown. It holds no list
+// between passes: it queries the database afresh each time, so a change committed by the editor
+// plays at the next pass. The time is given to each pass as a value, and the pass works with that
+// second: an event sounds in its own second, not a pass later.
 //
-// Each event plays once: a row is due when its time lies after the previous pass's time and at
+// Each event plays once: a row is due when its time lies after the previous pass's second and at
 // or before this one's, up to 60 seconds late (also when passes in between could not read the
 // list). After a pause nothing that fell due earlier plays. At start-up what fell due in the last
 // 60 seconds plays at once, unless the play log shows it handled: a restart costs at most a late
@@ -24,12 +24,12 @@
 // more than its play length has elapsed since it started, measured on the clock's monotonic tick
 // count, so midnight does not matter.
 //
-// The list follows the date: at start-up, and whenever the date of the time a pass works with
-// changes (midnight, or a clock set to another date), it becomes that date's weekday in the
-// season the settings name, as the school calendar (store/school_calendar.h) arranges it. The
-// calendar is read afresh by each pass, so an entry saved during the day applies at the next
-// pass. A list the editor shows plays at once, as it is, and holds until the date changes. With
-// the setting [校历] 零点切换=0 the list stays as it is when the date changes.
+// The list follows the date: at start-up, and whenever the date of the pass's time changes
+// (midnight, or a clock set to another date), it becomes that date's weekday in the season the
+// settings name, as the school calendar (store/school_calendar.h) arranges it. The calendar is read
+// afresh by each pass, so an entry saved during the day applies at the next pass. A list the editor
+// shows plays at once, as it is, and holds until the date changes. With the setting [校历]
+// 零点切换=0 the list stays as it is when the date changes.
 //
 // The list that plays is checked (chimeplan/scheduler/timetable_check.h) when it becomes the list
 // that plays (start-up, the editor, midnight) and when the editor has changed it, not by the
@@ -127,9 +127,8 @@ public:
     void logClockStep(const platform::ClockStep& step);
     // Pauses and lets a piece that plays play on (the temporary player takes over).
     void pauseKeepingPlayback();
-    // Runs again from `now` (also when running): nothing that fell due before it plays, and the
-    // next pass, whose previous time is older, plays nothing. After a pause the events of the date
-    // that fell due during it are logged 暂停中.
+    // Runs again from `now` (also when running): nothing that fell due at or before it plays. After
+    // a pause the events of the date that fell due during it are logged 暂停中.
     void resume(const platform::LocalDateTime& now);
     bool isPaused() const { return paused_; }
 
@@ -168,6 +167,9 @@ private:
     int dueSpan(std::int32_t nowSeconds, int* passedOver);
     // Plays (or skips) the row the event list stands on, due on `day`, `late` seconds late.
     void playDueRow(std::int32_t time, int day, const platform::LocalDateTime& at, int late);
+    // Has the player get ready for the row the event list stands on, due in the next second of
+    // `day`, if it is to play its own file then.
+    void prepareRow(int day);
     // A row for the event the list stands on that did not play.
     void logNotPlayed(int day, std::int32_t time, const char* result, const std::string& note);
     // Writes what the player told of the open row's playback: its first sound, a failure, or its
@@ -205,7 +207,7 @@ private:
     store::CalendarDayReader calendar_;
     bool followsDate_ = true;     // the list is the date's, as the calendar arranges it
     std::optional<int> listDay_;  // the date the list is for; none until a shown list first plays
-    int previousDay_ = 0;         // the date of the previous pass's time
+    int passDay_ = 0;             // the date of the latest pass's time
     std::string dateSeason_;      // the season the settings named when the date began
     bool silent_ = false;         // a day without bells: no event plays
     std::string todayText_;
@@ -213,9 +215,7 @@ private:
     bool paused_ = false;
     bool rainMode_ = false;
 
-    std::int32_t previousNow_ = 0;     // HHMMSS of the previous pass's time; 0 before the first
     std::int32_t lastNowSeconds_ = 0;  // seconds of the day up to which rows have been handled
-    bool stalePrevious_ = true;        // previousNow_ predates the start of running
     // Seconds of the day the program started at, until the first pass that plays has looked
     // back from it.
     std::optional<std::int32_t> lookBackFrom_;

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -22,6 +23,43 @@ namespace {
 // must not hang the caller; the cut still happens when the device lets go).
 constexpr auto kStopWait = std::chrono::milliseconds(200);
 
+// How long the output of a ramped cut is left to play out its buffer (a device holds well under
+// this) before it is let go; the next playback does not wait for it.
+constexpr auto kTailPlaysOut = std::chrono::milliseconds(500);
+
+// How long an output opened ahead for a file waits for its play() before it is let go.
+constexpr auto kPreparedKept = std::chrono::seconds(3);
+
+// Lets an output go at once, dropping what it holds.
+void LetGo(std::unique_ptr<AudioOutput>& output) {
+    if (!output) return;
+    output->drop();
+    output->close();
+    output.reset();
+}
+
+// An output that, when it cannot be opened, lets the previous playback's tail go first and tries
+// once more: a device that takes one stream at a time is still busy with it.
+class OutputAfterTail : public AudioOutput {
+public:
+    OutputAfterTail(std::unique_ptr<AudioOutput> output, std::function<bool()> letTailGo)
+        : output_(std::move(output)), letTailGo_(std::move(letTailGo)) {}
+
+    bool open(long rate, int channels) override {
+        return output_->open(rate, channels) || (letTailGo_() && output_->open(rate, channels));
+    }
+    std::size_t write(const unsigned char* data, std::size_t bytes) override {
+        return output_->write(data, bytes);
+    }
+    void drop() override { output_->drop(); }
+    void drain() override { output_->drain(); }
+    void close() override { output_->close(); }
+
+private:
+    std::unique_ptr<AudioOutput> output_;
+    std::function<bool()> letTailGo_;
+};
+
 }  // namespace
 
 // One thread, alive as long as the player, plays one request at a time; every play() and stop()
@@ -29,7 +67,14 @@ constexpr auto kStopWait = std::chrono::milliseconds(200);
 class Mp3Player::Worker {
 public:
     explicit Worker(AudioOutputFactory output)
-        : output_(std::move(output)), thread_([this] { run(); }) {}
+        : output_(std::move(output)),
+          outputAfterTail_([this]() -> std::unique_ptr<AudioOutput> {
+              std::unique_ptr<AudioOutput> made = output_ ? output_() : nullptr;
+              if (!made) return nullptr;
+              return std::make_unique<OutputAfterTail>(std::move(made),
+                                                       [this] { return letTailGo(); });
+          }),
+          thread_([this] { run(); }) {}
 
     ~Worker() {
         {
@@ -46,6 +91,7 @@ public:
         {
             std::lock_guard lock(mutex_);
             const std::uint64_t generation = generations_.next();
+            toPrepare_.reset();
             report_ = {};
             askedAt_ = std::chrono::steady_clock::now();
             if (count == 0) {
@@ -72,6 +118,14 @@ public:
         generations_.waitForCut(generation, kStopWait);
     }
 
+    void prepare(const std::string& path) {
+        {
+            std::lock_guard lock(mutex_);
+            toPrepare_ = path;
+        }
+        wake_.notify_all();
+    }
+
     bool isPlaying() const {
         std::lock_guard lock(mutex_);
         return playing_;
@@ -92,9 +146,29 @@ private:
 
     void run() {
         std::unique_lock lock(mutex_);
+        const auto asked = [&] { return quit_ || pending_.has_value() || toPrepare_.has_value(); };
         for (;;) {
-            wake_.wait(lock, [&] { return quit_ || pending_.has_value(); });
-            if (quit_) return;
+            // An output held for later (a cut's tail, one opened ahead) is let go when its time
+            // is up, also while nothing is asked.
+            if (const auto due = nextLetGo()) {
+                if (!wake_.wait_until(lock, *due, asked)) {
+                    lock.unlock();
+                    letGoWhatIsDue();
+                    lock.lock();
+                    continue;
+                }
+            } else {
+                wake_.wait(lock, asked);
+            }
+            if (quit_) break;
+            if (!pending_) {
+                const std::string path = std::move(*toPrepare_);
+                toPrepare_.reset();
+                lock.unlock();
+                prepareOutput(path);
+                lock.lock();
+                continue;
+            }
             Request request = std::move(*pending_);
             pending_.reset();
             lock.unlock();
@@ -102,6 +176,52 @@ private:
             lock.lock();
             if (generations_.isCurrent(request.generation)) playing_ = false;
         }
+        lock.unlock();
+        if (tail_) tail_->output->drop();
+        letTailGo();
+        letPreparedGo();
+    }
+
+    // The earliest time at which an output held for later is to be let go; none when none is held.
+    std::optional<std::chrono::steady_clock::time_point> nextLetGo() const {
+        std::optional<std::chrono::steady_clock::time_point> due;
+        if (tail_) due = tail_->playedOut;
+        if (prepared_ && (!due || prepared_->keptUntil < *due)) due = prepared_->keptUntil;
+        return due;
+    }
+
+    void letGoWhatIsDue() {
+        const auto now = std::chrono::steady_clock::now();
+        if (tail_ && now >= tail_->playedOut) letTailGo();
+        if (prepared_ && now >= prepared_->keptUntil) letPreparedGo();
+    }
+
+    // Opens an output for the file's format ahead of its play(), unless one is open for it.
+    void prepareOutput(const std::string& path) {
+        if (prepared_ && prepared_->path == path) return;
+        letPreparedGo();
+        Mp3Decoder decoder;
+        if (!decoder.open(path)) return;
+        std::unique_ptr<AudioOutput> output = outputAfterTail_();
+        if (!output || !output->open(decoder.rate(), decoder.channels())) return;
+        prepared_ = Prepared{path, decoder.rate(), decoder.channels(), std::move(output),
+                             std::chrono::steady_clock::now() + kPreparedKept};
+    }
+
+    void letPreparedGo() {
+        if (!prepared_) return;
+        LetGo(prepared_->output);
+        prepared_.reset();
+    }
+
+    // Drains and closes the output of the last ramped cut, if it is still held; false when none
+    // was. Worker thread only.
+    bool letTailGo() {
+        if (!tail_) return false;
+        tail_->output->drain();
+        tail_->output->close();
+        tail_.reset();
+        return true;
     }
 
     // Notes in the request's report, unless a newer request has replaced it.
@@ -137,7 +257,12 @@ private:
     // request's envelope.
     void playback(const Request& request) {
         Mp3Decoder decoder;
-        OutputStream output(output_, generations_, request.generation);
+        OutputStream output(outputAfterTail_, generations_, request.generation);
+        // An output opened ahead for this file serves it; one opened for another file is let go
+        // first, so that a device that takes one stream at a time is free.
+        if (prepared_ && prepared_->path != request.path) letPreparedGo();
+        std::optional<Prepared> prepared = std::move(prepared_);
+        prepared_.reset();
         PlaybackEnvelope envelope(request.options);
         std::vector<std::int16_t> piece;  // whole samples, read and written as bytes
         auto pieceBytes = [&] { return reinterpret_cast<unsigned char*>(piece.data()); };
@@ -148,12 +273,20 @@ private:
                 if (round == 0) outcome = Outcome::kUndecodable;
                 break;
             }
+            if (prepared && prepared->rate == decoder.rate() &&
+                prepared->channels == decoder.channels())
+                output.adopt(std::move(prepared->output), prepared->rate, prepared->channels);
+            if (prepared) {
+                LetGo(prepared->output);  // not taken: another format, or stopped meanwhile
+                prepared.reset();
+            }
             std::size_t roundBytes = 0;
             while (outcome == Outcome::kPlayed && !envelope.ended()) {
                 if (!generations_.isCurrent(request.generation)) {
                     outcome = Outcome::kStopped;
                     break;
                 }
+                if (tail_ && std::chrono::steady_clock::now() >= tail_->playedOut) letTailGo();
                 piece.resize(PieceBytes(decoder.rate(), decoder.channels()) / 2);
                 const std::size_t bytes = decoder.read(pieceBytes(), piece.size() * 2);
                 if (bytes == 0) break;  // the end of this round
@@ -185,7 +318,11 @@ private:
                         envelope.applyCutRamp(piece.data(), bytes / decoder.bytesPerFrame(),
                                               decoder.rate(), decoder.channels());
             }
-            output.finishWithTail(decoder.rate(), decoder.channels(), pieceBytes(), bytes);
+            // The next playback starts at once, while this one's output plays out its buffer.
+            letTailGo();
+            if (auto tail =
+                    output.releaseWithTail(decoder.rate(), decoder.channels(), pieceBytes(), bytes))
+                tail_ = Tail{std::move(tail), std::chrono::steady_clock::now() + kTailPlaysOut};
         } else {
             output.finish(outcome != Outcome::kPlayed);
         }
@@ -205,7 +342,26 @@ private:
         }
     }
 
+    // An output opened ahead for a file, until its play() or until it is no longer kept.
+    struct Prepared {
+        std::string path;
+        long rate = 0;
+        int channels = 0;
+        std::unique_ptr<AudioOutput> output;
+        std::chrono::steady_clock::time_point keptUntil;
+    };
+
+    // The output of a ramped cut while it plays out what it holds, and when it will have.
+    struct Tail {
+        std::unique_ptr<AudioOutput> output;
+        std::chrono::steady_clock::time_point playedOut;
+    };
+
     AudioOutputFactory output_;
+    AudioOutputFactory outputAfterTail_;    // output_'s outputs, which let the tail go if need be
+    std::optional<Tail> tail_;              // worker thread only
+    std::optional<Prepared> prepared_;      // worker thread only
+    std::optional<std::string> toPrepare_;  // the file whose output is to be opened ahead
     mutable std::mutex mutex_;
     std::condition_variable wake_;  // a request or the end of the player
     std::optional<Request> pending_;
@@ -228,6 +384,10 @@ void Mp3Player::play(const std::string& path, int count, const PlayOptions& opti
 
 void Mp3Player::stop() {
     worker_->stop();
+}
+
+void Mp3Player::prepare(const std::string& path) {
+    worker_->prepare(path);
 }
 
 bool Mp3Player::isPlaying() const {

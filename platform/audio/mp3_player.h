@@ -40,6 +40,13 @@ public:
     // played out to its length, a playback counts as played to its end.
     void play(const std::string& path, int count, const PlayOptions& options = {});
 
+    // Gets ready to play the file soon: opens the output for its format ahead, so that a play() of
+    // the same file within a few seconds sends its sound without waiting for the output to open.
+    // Returns at once; done only while nothing plays, and nothing comes of it for a file that
+    // cannot be read or an output that cannot be opened. An output not used within a few seconds
+    // is let go.
+    void prepare(const std::string& path);
+
     // Ends the playback at once: returns when the sound has been cut, which takes one 20 ms piece
     // of audio at most (it waits no longer than 0.2 s for a device that is slow to let go). Does
     // nothing when nothing plays.

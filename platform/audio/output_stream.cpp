@@ -32,6 +32,13 @@ OutputStream::Result OutputStream::prepare(long rate, int channels) {
     return Result::kWritten;
 }
 
+void OutputStream::adopt(std::unique_ptr<AudioOutput> opened, long rate, int channels) {
+    if (output_ || failed_ || !opened || !generations_.startSounding(generation_)) return;
+    output_ = std::move(opened);
+    rate_ = rate;
+    channels_ = channels;
+}
+
 OutputStream::Result OutputStream::write(const unsigned char* data, std::size_t bytes) {
     if (failed_ || !output_) return Result::kFailed;
     while (bytes > 0) {
@@ -61,9 +68,18 @@ void OutputStream::finish(bool cut) {
 
 void OutputStream::finishWithTail(long rate, int channels, const unsigned char* data,
                                   std::size_t bytes) {
+    if (std::unique_ptr<AudioOutput> tail = releaseWithTail(rate, channels, data, bytes)) {
+        tail->drain();
+        tail->close();
+    }
+}
+
+std::unique_ptr<AudioOutput> OutputStream::releaseWithTail(long rate, int channels,
+                                                           const unsigned char* data,
+                                                           std::size_t bytes) {
     if (!output_ || failed_ || (bytes > 0 && (rate != rate_ || channels != channels_))) {
         finish(true);
-        return;
+        return nullptr;
     }
     while (bytes > 0) {
         const std::size_t taken = output_->write(data, bytes);
@@ -73,9 +89,7 @@ void OutputStream::finishWithTail(long rate, int channels, const unsigned char* 
     }
     // The stop need not wait while the device plays out its buffer: what is left ends softly.
     generations_.endSounding();
-    output_->drain();
-    output_->close();
-    output_.reset();
+    return std::move(output_);
 }
 
 }  // namespace platform::audio

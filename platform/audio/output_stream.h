@@ -39,6 +39,10 @@ public:
     // the old one play out and opens another.
     Result prepare(long rate, int channels);
 
+    // Takes an output opened ahead for the format, as if prepare() had opened it. Nothing is taken
+    // when an output is open already or the playback has been stopped.
+    void adopt(std::unique_ptr<AudioOutput> opened, long rate, int channels);
+
     // Writes samples in the format of the latest prepare(), unless the playback is stopped
     // meanwhile or the output takes nothing (a device error).
     Result write(const unsigned char* data, std::size_t bytes);
@@ -52,6 +56,12 @@ public:
     // from then on, and the output plays out what it holds before it is let go. Without an open
     // output, or with samples of another format, it is a plain cut.
     void finishWithTail(long rate, int channels, const unsigned char* data, std::size_t bytes);
+
+    // The same, but the output is handed over still playing out what it holds, so that nothing
+    // waits for it: the caller drains and closes it later. None when there is nothing to play out
+    // (the cut was plain).
+    std::unique_ptr<AudioOutput> releaseWithTail(long rate, int channels, const unsigned char* data,
+                                                 std::size_t bytes);
 
 private:
     const AudioOutputFactory& factory_;

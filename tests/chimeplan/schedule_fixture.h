@@ -62,6 +62,10 @@ public:
             for (int i = 0; i < 500 && real_.isPlaying() && !real_.report().soundAfterMs; ++i)
                 std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
+    void prepare(const std::string& path) override {
+        prepared.push_back(path);
+        real_.prepare(path);
+    }
     void stop() override {
         calls.push_back({false, {}, 0, clock_.tickCountMs()});
         real_.stop();
@@ -83,6 +87,7 @@ public:
     }
 
     std::vector<Call> calls;
+    std::vector<std::string> prepared;  // the files prepare() was asked for, in order
     bool waitForFirstSound = false;
 
 private:

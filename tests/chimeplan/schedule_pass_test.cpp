@@ -151,19 +151,14 @@ TEST_F(SchedulePass, ShowsTheNextEventAndItsCountdown) {
     add({"上课", 80000, TonePath("class"), "4秒"});
     add({"下课", 84500, TonePath("break"), "5秒"});
 
-    // The first pass has no previous pass to take its time from: it counts from midnight.
-    clock.advance(std::chrono::milliseconds(900));
-    auto view = fire();
-    EXPECT_EQ(view.countdown, "8小时");
+    // The pass counts from its own second.
+    auto view = fire();  // now is 07:59:50
+    EXPECT_EQ(view.countdown, "10秒");
     EXPECT_EQ(view.nextEventName, "上课");
     EXPECT_EQ(view.systemWeekday, "星期三");
     EXPECT_EQ(view.modeText, "模式：正常模式");
     EXPECT_EQ(view.setWeekday, "星期三");
     EXPECT_EQ(view.seasonText, "时令：夏令");
-
-    view = fire();  // now is 07:59:50
-    EXPECT_EQ(view.countdown, "10秒");
-    EXPECT_EQ(view.nextEventName, "上课");
 
     runFor(15000);
     view = fire();
@@ -305,9 +300,9 @@ INSTANTIATE_TEST_SUITE_P(
         ClockStep{"TwoMinutes", 80000, 16, 75958, 4000, 16, 75800, 130000, 1, 1},
         ClockStep{"AnHour", 80000, 16, 75958, 4000, 16, 70000, 3660000, 1, 1},
         ClockStep{"AcrossMidnight", 235959, 16, 235957, 4000, 16, 235950, 15000, 1, 1},
-        // The pass after the step still works with 00:00:02 on the 17th, the time of the pass
-        // before it.
-        ClockStep{"AcrossMidnightAsTheBellFallsDue", 2, 16, 235959, 2700, 16, 235950, 20000, 0, 1},
+        // The bell rings in the last pass before the step, at 00:00:02 on the 17th; the step
+        // takes the clock back to the evening before.
+        ClockStep{"AcrossMidnightAsTheBellFallsDue", 2, 16, 235959, 2700, 16, 235950, 20000, 1, 1},
         ClockStep{"ToTheNextDate", 80000, 16, 75958, 4000, 17, 75958, 10000, 1, 2}),
     [](const auto& info) { return std::string(info.param.label); });
 
@@ -316,6 +311,30 @@ TEST_F(SchedulePass, SeasonWithAnApostropheListsItsEvents) {
     add({"考试铃", 80000, TonePath("bell"), "3秒", "1", "", "", "星期三", "夏令'考"});
     runFor(15000);
     EXPECT_EQ(player.plays().size(), 1u);
+}
+
+// The pass of the second before an event gets the player ready for the event's file, so that its
+// sound starts on its second; a row that will not play its own file then (skipped, or a rainy-day
+// pick) is not prepared.
+TEST_F(SchedulePass, TheSecondBeforeAnEventPreparesItsFile) {
+    add({"上课", 80000, TonePath("class"), "4秒"});
+    add({"跳过", 80010, TonePath("bell"), "1秒", "", "", "1"});
+    add({"雨天", 80020, TonePath("break"), "1秒", "", "1"});
+    addRainPiece(TonePath("rain1"));
+    clock.set(2026, 12, 16, 7, 59, 59, 5);
+    resume();
+    fire(false);
+    EXPECT_EQ(player.prepared, std::vector<std::string>{TonePath("class")});
+    EXPECT_TRUE(player.plays().empty());
+    while (chimeplan::ClockText(clock.now()) != "08:00:25") {
+        clock.advance(std::chrono::milliseconds(1000));
+        fire(false);
+    }
+    EXPECT_EQ(player.prepared, std::vector<std::string>{TonePath("class")});
+    const auto plays = player.plays();
+    ASSERT_EQ(plays.size(), 2u);
+    EXPECT_EQ(plays[0].path, TonePath("class"));
+    EXPECT_EQ(plays[1].path, TonePath("rain1"));
 }
 
 TEST_F(SchedulePass, PassesWithinOneSecondStartOnePlayback) {

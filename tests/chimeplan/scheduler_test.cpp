@@ -151,18 +151,18 @@ TEST_F(SchedulerCommands, APassTakesItsTimeAsAValue) {
     chimeplan::Scheduler given(binding, std::move(recording), machine, at(7, 59, 58));
     given.showList("星期三", "夏令");
 
-    given.pass(at(7, 59, 59));
-    const chimeplan::PassView before = given.pass(at(8, 0, 0));  // works with 07:59:59
+    const chimeplan::PassView before = given.pass(at(7, 59, 59));
     EXPECT_TRUE(played.plays().empty());
-    EXPECT_EQ(before.clockText, "08:00:00");
+    EXPECT_EQ(before.clockText, "07:59:59");
     EXPECT_EQ(before.systemWeekday, "星期三");
     EXPECT_EQ(before.countdown, "1秒");
     EXPECT_EQ(before.nextEventName, "上课");
 
-    const chimeplan::PassView due = given.pass(at(8, 0, 1));  // works with 08:00:00
+    // The event sounds in the pass of its own second.
+    const chimeplan::PassView due = given.pass(at(8, 0, 0));
     ASSERT_EQ(played.plays().size(), 1u);
     EXPECT_EQ(played.plays()[0].path, TonePath("bell"));
-    EXPECT_EQ(due.clockText, "08:00:01");
+    EXPECT_EQ(due.clockText, "08:00:00");
     EXPECT_EQ(due.countdown, "事件全部完成");
 
     given.pass(at(8, 0, 2));

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Starts PulseAudio with a null sink, runs the built chimeplan on a temporary run directory with
-# one event a few seconds ahead, records the sink, and checks that the sound begins 0.9 to 2.3 s
-# after the event's second and ends after its play length (3 s of a 6 s piece).
+# one event a few seconds ahead, records the sink, and checks that the sound begins within half a
+# second of the event's second and ends after its play length (3 s of a 6 s piece).
 # Usage: event_sounds.sh BUILT_RUN_DIR TOOLS_DIR TONE_DIR SOUND_SPAN
 set -euo pipefail
 built_run=$1 tools=$2 tones=$3 sound_span=$4
@@ -68,7 +68,8 @@ read -r begin duration < <(awk -v s="$samples" -v f="$first" -v l="$last" -v t="
   -v e="$event_epoch" 'BEGIN { start = t - (s - f) / 44100; end = t - (s - l) / 44100;
                                printf "%.3f %.3f\n", start - e, end - start }')
 echo "sound began ${begin} s after the event's second and lasted ${duration} s"
-# The player ends the sound at the play length itself, not at the pass after it.
-awk -v b="$begin" -v d="$duration" 'BEGIN { exit !(b >= 0.9 && b <= 2.3 && d >= 2.9 && d <= 3.2) }' || {
-  echo "FAIL: expected a start 0.9-2.3 s after the event and a length of 2.9-3.2 s"; exit 1; }
+# The event sounds in the pass of its own second (how precisely is for bench/start_precision.sh);
+# the player ends the sound at the play length itself, not at the pass after it.
+awk -v b="$begin" -v d="$duration" 'BEGIN { exit !(b >= 0 && b <= 0.5 && d >= 2.9 && d <= 3.2) }' || {
+  echo "FAIL: expected a start 0-0.5 s after the event and a length of 2.9-3.2 s"; exit 1; }
 echo "PASS"

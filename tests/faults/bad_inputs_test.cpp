@@ -67,9 +67,9 @@ TEST_F(BadInputs, UnplayableFilesAreSilentAndTheNextEventPlays) {
         capture->clear();
         player.calls.clear();
         const int base = 80005 + static_cast<int>(i) * 100;
-        passesUntil(8, base / 100 % 100, base % 100 + 2);  // the bad file's event plays
+        passesUntil(8, base / 100 % 100, base % 100);  // the bad file's event plays
         ASSERT_TRUE(player.waitUntilSilent());
-        passesUntil(8, base / 100 % 100, base % 100 + 13);  // the good one ten seconds later
+        passesUntil(8, base / 100 % 100, base % 100 + 10);  // the good one ten seconds later
         ASSERT_TRUE(player.waitUntilSilent());
         const auto plays = player.plays();
         ASSERT_EQ(plays.size(), 2u);
@@ -100,13 +100,13 @@ TEST_F(BadInputs, FullWidthCountsAndLengthsAreNumbers) {
     add({"全角", 80005, TonePath("bell"), "３秒", "２"});
     clock.set(2026, 12, 16, 8, 0, 0);
     resume();
-    passesUntil(8, 0, 7);
+    passesUntil(8, 0, 5);
     ASSERT_EQ(player.plays().size(), 1u);
     EXPECT_EQ(player.plays()[0].count, 2);
     EXPECT_EQ(scheduler->playLength(), 6);
-    passesUntil(8, 0, 12);
+    passesUntil(8, 0, 10);
     EXPECT_TRUE(player.calls.back().play) << "stopped before its length ran out";
-    passesUntil(8, 0, 14);
+    passesUntil(8, 0, 12);
     EXPECT_FALSE(player.calls.back().play) << "not stopped once its length ran out";
 }
 

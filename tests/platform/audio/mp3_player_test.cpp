@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -178,6 +179,45 @@ TEST(Mp3Player, PlayWhilePlayingReplacesThePlayback) {
     EXPECT_TRUE(streams[1].drained);
     EXPECT_FALSE(streams[1].dropped);
     EXPECT_EQ(streams[1].bytes.size(), ToneBytes(2));
+}
+
+// An output opened ahead for a file serves its play(): the sound goes to that very stream. One
+// opened for another file is let go, without a sound, before the file that plays opens its own;
+// one whose play() does not come is let go after a few seconds.
+TEST(Mp3Player, AnOutputOpenedAheadServesThePlayOfItsFile) {
+    struct Case {
+        const char* label;
+        const char* prepared;
+        const char* played;  // none: no play comes
+        std::size_t streams;
+    } cases[] = {
+        {"the same file", "bell", "bell", 1},
+        {"another file", "bell", "rain2", 2},
+        {"no play", "bell", nullptr, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        auto capture = std::make_shared<Capture>();
+        Mp3Player player(CapturingOutput(capture));
+        player.prepare(TonePath(c.prepared));
+        ASSERT_TRUE(WaitFor([&] { return capture->streams().size() == 1; }));
+        EXPECT_TRUE(capture->streams()[0].bytes.empty());
+        if (!c.played) {
+            EXPECT_TRUE(WaitFor([&] { return capture->streams()[0].dropped; }, 10s));
+            continue;
+        }
+        player.play(TonePath(c.played), 1);
+        ASSERT_TRUE(WaitUntilIdle(player));
+        const auto streams = capture->streams();
+        ASSERT_EQ(streams.size(), c.streams);
+        if (c.streams == 2) {
+            EXPECT_TRUE(streams[0].bytes.empty());
+            EXPECT_TRUE(streams[0].dropped);
+        }
+        EXPECT_EQ(streams.back().bytes.size(), ToneBytes(c.played == std::string("bell") ? 3 : 2));
+        EXPECT_TRUE(streams.back().drained);
+        EXPECT_TRUE(player.report().soundAfterMs.has_value());
+    }
 }
 
 TEST(Mp3Player, DestroyingThePlayerEndsThePlayback) {

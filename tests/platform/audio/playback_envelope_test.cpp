@@ -10,10 +10,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -120,6 +124,101 @@ TEST(PlaybackEnvelope, StopEndsWithAShortRamp) {
     EXPECT_NEAR(firstQuarter / before, 0.875, 0.1);
     EXPECT_LT(lastQuarter / before, 0.2);
     EXPECT_LT(std::abs(int{samples.back()}), 300);
+}
+
+// A device as the next test needs it: it paces writes a little, takes a while to play out its
+// buffer, and, when exclusive, takes one stream at a time. It notes what happened in order.
+struct PacedDevice {
+    bool exclusive = false;
+    std::mutex mutex;
+    int openNow = 0;
+    int streams = 0;
+    std::vector<std::string> events;
+    std::vector<std::size_t> bytes;  // per stream
+
+    void note(const std::string& event) {
+        std::lock_guard lock(mutex);
+        events.push_back(event);
+    }
+    std::size_t indexOf(const std::string& event) {
+        std::lock_guard lock(mutex);
+        const auto found = std::find(events.begin(), events.end(), event);
+        return static_cast<std::size_t>(found - events.begin());
+    }
+};
+
+class PacedOutput final : public platform::audio::AudioOutput {
+public:
+    explicit PacedOutput(PacedDevice& device) : device_(device) {}
+    bool open(long, int) override {
+        {
+            std::lock_guard lock(device_.mutex);
+            if (device_.exclusive && device_.openNow > 0) {
+                device_.events.push_back("busy");
+                return false;
+            }
+            ++device_.openNow;
+            stream_ = ++device_.streams;
+            device_.bytes.push_back(0);
+        }
+        device_.note("open " + std::to_string(stream_));
+        return true;
+    }
+    std::size_t write(const unsigned char*, std::size_t bytes) override {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        std::lock_guard lock(device_.mutex);
+        device_.bytes[static_cast<std::size_t>(stream_ - 1)] += bytes;
+        return bytes;
+    }
+    void drop() override {}
+    void drain() override {
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));  // its buffer plays out
+        device_.note("drained " + std::to_string(stream_));
+    }
+    void close() override {
+        if (stream_ == 0) return;
+        {
+            std::lock_guard lock(device_.mutex);
+            --device_.openNow;
+        }
+        device_.note("closed " + std::to_string(stream_));
+        stream_ = 0;
+    }
+
+private:
+    PacedDevice& device_;
+    int stream_ = 0;
+};
+
+// A play that cuts a playback with a ramp does not wait while the cut sound's buffer plays out: on
+// a device that mixes, the new sound starts beside it; a device that takes one stream at a time
+// is given the new one as soon as the old one has played out. Either way the new sound is whole.
+TEST(PlaybackEnvelope, ThePlayAfterARampedCutWaitsForNoBuffer) {
+    for (const bool exclusive : {false, true}) {
+        SCOPED_TRACE(exclusive ? "one stream at a time" : "a device that mixes");
+        PacedDevice device;
+        device.exclusive = exclusive;
+        Mp3Player player([&] { return std::make_unique<PacedOutput>(device); });
+        PlayOptions options;
+        options.cutRampMs = 10;
+        player.play(TonePath("long"), 1, options);
+        ASSERT_TRUE(WaitFor([&] {
+            std::lock_guard lock(device.mutex);
+            return !device.bytes.empty() && device.bytes[0] > 0;
+        }));
+        player.play(TonePath("bell"), 1, options);
+        ASSERT_TRUE(WaitFor([&] { return !player.isPlaying(); }));
+        EXPECT_EQ(player.report().failure, platform::audio::PlaybackReport::Failure::kNone);
+        ASSERT_EQ(device.streams, 2);
+        EXPECT_EQ(device.bytes[1], 3u * kToneRate * 2);  // the bell, whole
+        if (exclusive) {
+            EXPECT_LT(device.indexOf("busy"), device.indexOf("closed 1"));
+            EXPECT_LT(device.indexOf("closed 1"), device.indexOf("open 2"));
+        } else {
+            EXPECT_LT(device.indexOf("open 2"), device.indexOf("drained 1"));
+            EXPECT_EQ(device.indexOf("busy"), device.events.size());
+        }
+    }
 }
 
 }  // namespace
