@@ -140,7 +140,7 @@ void Scheduler::followPlayback() {
         log_->finish(playing_->event,
                      store::PlayLogStamp(platform::AddMilliseconds(
                          playing_->askedAt, std::chrono::milliseconds(*report.endedAfterMs))),
-                     "播放完毕");
+                     report.endedAtPlayLength ? "播放时长已到" : "播放完毕");
         playing_.reset();
     }
 }

@@ -328,8 +328,10 @@ private:
         }
         switch (outcome) {
             case Outcome::kPlayed:
-                noteReport(request.generation,
-                           [](PlaybackReport& r, long long ms) { r.endedAfterMs = ms; });
+                noteReport(request.generation, [&](PlaybackReport& r, long long ms) {
+                    r.endedAfterMs = ms;
+                    r.endedAtPlayLength = envelope.ended();
+                });
                 break;
             case Outcome::kUndecodable:
                 noteFailure(request.generation, PlaybackReport::Failure::kUndecodable);

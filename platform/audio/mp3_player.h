@@ -24,6 +24,8 @@ struct PlaybackReport {
     std::optional<long long> soundAfterMs;
     // From play() to the end of the sound when it played out by itself (not stopped).
     std::optional<long long> endedAfterMs;
+    // The sound ended at the play length the options gave, before the end of the file.
+    bool endedAtPlayLength = false;
     Failure failure = Failure::kNone;
 };
 

@@ -120,7 +120,7 @@ TEST_F(PlayLogRun, EachEventGetsTheOutcomeOfWhatBecameOfIt) {
         const char* note;  // what 说明 begins with
     } expected[] = {
         {"开机前", "未运行", false, false, ""},
-        {"上课", "已播放", true, true, "播放"},
+        {"上课", "已播放", true, true, "播放时长已到"},  // a 3 s bell for 1 s
         {"不放", "跳过", false, false, ""},
         {"没文件", "文件缺失", false, false, ""},
         {"坏文件", "无法播放", false, false, "文件不能作为 MP3 解码"},
