@@ -7,8 +7,8 @@
 #include "chimeplan/scheduler/weekday.h"
 #include "platform/gbk.h"
 #include "platform/run_directory.h"
-#include "platform/sqlite_file.h"
 #include "store/play_log.h"
+#include "store/play_log_reader.h"
 #include "store/schedule_db.h"
 #include "store/sql_statement.h"
 #include "store/sql_texts.h"
@@ -687,22 +687,16 @@ TEST_F(MainWindowStart, NamesTheClocksStepsInTheMarksTooltip) {
 
     // Both are kept in the log file, for the day's log.
     scheduler->playLog().flush();
-    platform::SqliteHandle log =
-        platform::OpenDatabaseFile((run.path() / store::kPlayLogFile).string());
-    sqlite3_stmt* raw = nullptr;
-    ASSERT_EQ(sqlite3_prepare_v2(log.get(), "SELECT 时间, 跳变毫秒 FROM 时钟跳变 ORDER BY id", -1,
-                                 &raw, nullptr),
-              SQLITE_OK);
-    platform::SqliteStatementHandle statement(raw);
-    std::vector<std::pair<std::string, std::int64_t>> steps;
-    while (sqlite3_step(raw) == SQLITE_ROW)
-        steps.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(raw, 0)),
-                           sqlite3_column_int64(raw, 1));
+    const store::ClockStepRead log = store::ReadClockSteps(
+        (run.path() / store::kPlayLogFile).string(), "2026-12-16", "2026-12-16");
+    ASSERT_EQ(log.error, "");
+    // By their local time: the step back comes first.
+    const std::vector<store::LoggedClockStep>& steps = log.steps;
     ASSERT_EQ(steps.size(), 2u);
-    EXPECT_EQ(steps[0].first.substr(0, 19), "2026-12-16 08:00:03");
-    EXPECT_EQ(steps[0].second, 5000);
-    EXPECT_EQ(steps[1].first.substr(0, 19), "2026-12-16 07:59:00");
-    EXPECT_LT(steps[1].second, -60000);
+    EXPECT_EQ(steps[0].time.substr(0, 19), "2026-12-16 07:59:00");
+    EXPECT_LT(steps[0].shiftMs, -60000);
+    EXPECT_EQ(steps[1].time.substr(0, 19), "2026-12-16 08:00:03");
+    EXPECT_EQ(steps[1].shiftMs, 5000);
 }
 
 // The kernel is asked every few seconds of the run, not on every pass.
