@@ -2,8 +2,8 @@
 
 #include "platform/audio/mp3_decoder.h"
 #include "platform/audio/output_stream.h"
-#include "platform/audio/playback_envelope.h"
 #include "platform/audio/playback_generations.h"
+#include "platform/audio/shaped_output.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -12,7 +12,6 @@
 #include <optional>
 #include <thread>
 #include <utility>
-#include <vector>
 
 namespace platform::audio {
 
@@ -133,14 +132,24 @@ private:
         return Outcome::kFailed;
     }
 
+    static OutputStream::Result resultOf(Outcome outcome) {
+        switch (outcome) {
+            case Outcome::kPlayed:
+                return OutputStream::Result::kWritten;
+            case Outcome::kStopped:
+                return OutputStream::Result::kStopped;
+            case Outcome::kUndecodable:
+            case Outcome::kFailed:
+                break;
+        }
+        return OutputStream::Result::kFailed;
+    }
+
     // Plays the file request.count times back to back into one output stream, shaped by the
     // request's envelope.
     void playback(const Request& request) {
         Mp3Decoder decoder;
-        OutputStream output(output_, generations_, request.generation);
-        PlaybackEnvelope envelope(request.options);
-        std::vector<std::int16_t> piece;  // whole samples, read and written as bytes
-        auto pieceBytes = [&] { return reinterpret_cast<unsigned char*>(piece.data()); };
+        ShapedOutput output(decoder, output_, generations_, request.generation, request.options);
         Outcome outcome = Outcome::kPlayed;
 
         for (int round = 0; request.count < 0 || round < request.count; ++round) {
@@ -149,20 +158,16 @@ private:
                 break;
             }
             std::size_t roundBytes = 0;
-            while (outcome == Outcome::kPlayed && !envelope.ended()) {
+            while (outcome == Outcome::kPlayed && !output.ended()) {
                 if (!generations_.isCurrent(request.generation)) {
                     outcome = Outcome::kStopped;
                     break;
                 }
-                piece.resize(PieceBytes(decoder.rate(), decoder.channels()) / 2);
-                const std::size_t bytes = decoder.read(pieceBytes(), piece.size() * 2);
+                const std::size_t bytes = output.decode();
                 if (bytes == 0) break;  // the end of this round
-                outcome = outcomeOf(output.prepare(decoder.rate(), decoder.channels()));
+                outcome = outcomeOf(output.prepare());
                 if (outcome != Outcome::kPlayed) break;
-                const std::size_t frames =
-                    envelope.apply(piece.data(), bytes / decoder.bytesPerFrame(), decoder.rate(),
-                                   decoder.channels());
-                outcome = outcomeOf(output.write(pieceBytes(), frames * decoder.bytesPerFrame()));
+                outcome = outcomeOf(output.write());
                 if (round == 0 && roundBytes == 0 && outcome == Outcome::kPlayed)
                     noteReport(request.generation,
                                [](PlaybackReport& r, long long ms) { r.soundAfterMs = ms; });
@@ -171,24 +176,9 @@ private:
             // A file that gives no sound at all must not spin a loop that repeats it forever.
             if (outcome == Outcome::kPlayed && roundBytes == 0 && round == 0)
                 outcome = Outcome::kUndecodable;
-            if (outcome != Outcome::kPlayed || roundBytes == 0 || envelope.ended()) break;
+            if (outcome != Outcome::kPlayed || roundBytes == 0 || output.ended()) break;
         }
-        if (outcome == Outcome::kStopped && request.options.cutRampMs > 0) {
-            // The samples that would have come next, falling to silence.
-            std::size_t bytes = 0;
-            if (decoder.rate() > 0) {
-                piece.resize(PieceBytes(decoder.rate(), decoder.channels()) / 2);
-                bytes = decoder.read(pieceBytes(), piece.size() * 2);
-            }
-            if (bytes > 0) {
-                bytes = decoder.bytesPerFrame() *
-                        envelope.applyCutRamp(piece.data(), bytes / decoder.bytesPerFrame(),
-                                              decoder.rate(), decoder.channels());
-            }
-            output.finishWithTail(decoder.rate(), decoder.channels(), pieceBytes(), bytes);
-        } else {
-            output.finish(outcome != Outcome::kPlayed);
-        }
+        output.finish(resultOf(outcome));
         switch (outcome) {
             case Outcome::kPlayed:
                 noteReport(request.generation,
