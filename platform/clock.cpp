@@ -23,13 +23,13 @@ LocalDateTime FromLocalMilliseconds(milliseconds local) {
     return t;
 }
 
+}  // namespace
+
 milliseconds ToLocalMilliseconds(const LocalDateTime& t) {
     const sys_days date{std::chrono::year{t.year} / t.month / t.day};
     return duration_cast<milliseconds>(date.time_since_epoch()) + hours{t.hour} +
            minutes{t.minute} + seconds{t.second} + milliseconds{t.millisecond};
 }
-
-}  // namespace
 
 LocalDateTime AddMilliseconds(const LocalDateTime& t, milliseconds step) {
     return FromLocalMilliseconds(ToLocalMilliseconds(t) + step);

@@ -21,6 +21,10 @@ struct LocalDateTime {
     friend bool operator==(const LocalDateTime&, const LocalDateTime&) = default;
 };
 
+// The local time as milliseconds since 1970-01-01 00:00 (no time zone involved), for measuring
+// between two local times.
+std::chrono::milliseconds ToLocalMilliseconds(const LocalDateTime& t);
+
 // The local date and time `step` later (earlier when negative), across midnight and month ends.
 LocalDateTime AddMilliseconds(const LocalDateTime& t, std::chrono::milliseconds step);
 

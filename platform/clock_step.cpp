@@ -1,23 +1,11 @@
 #include "platform/clock_step.h"
 
-#include <chrono>
 #include <cstdlib>
 
 namespace platform {
-namespace {
-
-std::int64_t LocalMilliseconds(const LocalDateTime& t) {
-    using namespace std::chrono;
-    const sys_days date{year{t.year} / t.month / t.day};
-    const auto local = date.time_since_epoch() + hours{t.hour} + minutes{t.minute} +
-                       seconds{t.second} + milliseconds{t.millisecond};
-    return duration_cast<milliseconds>(local).count();
-}
-
-}  // namespace
 
 std::optional<ClockStep> ClockStepDetector::look(const LocalDateTime& wall, std::uint32_t tickMs) {
-    const std::int64_t wallMs = LocalMilliseconds(wall);
+    const std::int64_t wallMs = ToLocalMilliseconds(wall).count();
     // Unsigned subtraction: the tick count wraps at 2^32.
     const std::uint32_t elapsedTicks = tickMs - previousTickMs_;
     const bool first = !started_;

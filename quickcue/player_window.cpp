@@ -25,6 +25,10 @@ constexpr QPoint kDesignPlace(50, 50);
 // The dynamic property that carries a clip button's file name.
 constexpr const char* kTagProperty = "tag";
 
+// A stop, a pause, a move of the slider or another clip lets the sound fall to silence over this
+// long rather than break off with a click.
+constexpr int kCutRampMs = 10;
+
 using platform::widgets::Place;
 
 QPushButton* Button(QWidget* parent, const char* name, const QString& text, int x, int y) {
@@ -173,7 +177,10 @@ void PlayerWindow::playFromSlider(int position) {
     const std::string fileName = clipTag(currentClip_).toStdString();
     const std::string path =
         IsStorableFileName(fileName) ? program_.files().musicPath(fileName) : std::string();
-    program_.player().play(path, position, this, [this](int percent) { showProgress(percent); });
+    platform::audio::PlayOptions options;
+    options.cutRampMs = kCutRampMs;
+    program_.player().play(
+        path, position, this, [this](int percent) { showProgress(percent); }, options);
 }
 
 void PlayerWindow::showProgress(int percent) {

@@ -3,6 +3,7 @@
 #include "platform/audio/mp3_decoder.h"
 #include "platform/audio/output_stream.h"
 #include "platform/audio/playback_generations.h"
+#include "platform/audio/shaped_output.h"
 
 #include <QMetaObject>
 #include <QObject>
@@ -16,7 +17,6 @@
 #include <optional>
 #include <thread>
 #include <utility>
-#include <vector>
 
 namespace platform::audio {
 
@@ -52,14 +52,15 @@ public:
         relay_.reset();
     }
 
-    void play(const std::string& path, int startPercent, QObject* target, ProgressReport report) {
+    void play(const std::string& path, int startPercent, QObject* target, ProgressReport report,
+              const PlayOptions& options) {
         std::shared_ptr<const Feedback> feedback;
         if (target && report) feedback = std::make_shared<Feedback>(Feedback{target, report});
         {
             std::lock_guard lock(mutex_);
             const std::uint64_t generation = generations_.next();
-            pending_ =
-                Request{path, std::clamp(startPercent, 0, 100), std::move(feedback), generation};
+            pending_ = Request{path, std::clamp(startPercent, 0, 100), options, std::move(feedback),
+                               generation};
             loaded_ = true;
             paused_ = false;
             ended_ = false;
@@ -123,6 +124,7 @@ private:
     struct Request {
         std::string path;
         int startPercent = 0;
+        PlayOptions options;
         std::shared_ptr<const Feedback> feedback;
         std::uint64_t generation = 0;
     };
@@ -175,8 +177,7 @@ private:
         decoder.seekPercent(request.startPercent);
         const int startReport = decoder.percentDone();
 
-        OutputStream output(output_, generations_, request.generation);
-        std::vector<unsigned char> piece;
+        ShapedOutput output(decoder, output_, generations_, request.generation, request.options);
         OutputStream::Result result = OutputStream::Result::kWritten;
         bool played = false;
         int lastSent = -1;
@@ -186,25 +187,24 @@ private:
             send(request, percent);
         };
 
-        for (;;) {
+        while (!output.ended()) {
+            if (isPaused()) output.fadeOutForHold();
             if (!holdWhilePaused(request.generation)) {
                 result = OutputStream::Result::kStopped;
                 break;
             }
-            piece.resize(PieceBytes(decoder.rate(), decoder.channels()));
-            const std::size_t bytes = decoder.read(piece.data(), piece.size());
-            if (bytes == 0) break;  // the end of the clip
-            result = output.prepare(decoder.rate(), decoder.channels());
+            if (output.decode() == 0) break;  // the end of the clip
+            result = output.prepare();
             if (result != OutputStream::Result::kWritten) break;
             if (!played) {
                 played = true;
                 report(startReport);
             }
-            result = output.write(piece.data(), bytes);
+            result = output.write();
             if (result != OutputStream::Result::kWritten) break;
             report(decoder.percentDone());
         }
-        output.finish(result != OutputStream::Result::kWritten);
+        output.finish(result);
         if (result == OutputStream::Result::kWritten && played) report(100);
     }
 
@@ -230,8 +230,8 @@ ClipPlayer::ClipPlayer(AudioOutputFactory output)
 ClipPlayer::~ClipPlayer() = default;
 
 void ClipPlayer::play(const std::string& path, int startPercent, QObject* target,
-                      ProgressReport report) {
-    worker_->play(path, startPercent, target, std::move(report));
+                      ProgressReport report, const PlayOptions& options) {
+    worker_->play(path, startPercent, target, std::move(report), options);
 }
 
 void ClipPlayer::pause() {

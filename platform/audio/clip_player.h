@@ -2,13 +2,15 @@
 // The temporary player's MP3 player: holds at most one clip, plays it once from a position given
 // in percent, reports its progress, pauses, resumes and stops. Decoding (libmpg123) and output run
 // on a thread of the player; no call waits for the sound, except that pause and stop return once
-// the sound has been held or cut (at most a 20 ms piece of audio, and never longer than 0.2 s).
+// the sound has been held or cut (at most a 20 ms piece of audio and the cut ramp, and never
+// longer than 0.2 s).
 //
 // Progress reports go to a feedback target, a QObject living on the thread that made the player
 // (the GUI thread): they run there, through its event loop, and are dropped once the target is
 // gone or another play() or stop() came after the clip they belong to.
 
 #include "platform/audio/audio_output.h"
+#include "platform/audio/playback_envelope.h"
 
 #include <functional>
 #include <memory>
@@ -38,7 +40,13 @@ public:
     // with 100 once the clip has played to its end. A file that cannot be opened or decoded plays
     // and reports nothing, and so does an output that cannot be opened. A null target or an empty
     // report means no reports.
-    void play(const std::string& path, int startPercent, QObject* target, ProgressReport report);
+    //
+    // The options shape the sound as the schedule player's do, counted from the start position (a
+    // clip played out to its play length counts as played to its end). Their cut ramp also ends
+    // this clip softly when stop() or the next play() cuts it, and softens a pause: the sound falls
+    // to silence over the ramp and, on resume, rises again from the first sample it faded.
+    void play(const std::string& path, int startPercent, QObject* target, ProgressReport report,
+              const PlayOptions& options = {});
 
     // Hold and go on with the loaded clip; nothing happens when no clip is loaded.
     void pause();

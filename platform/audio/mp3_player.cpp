@@ -2,8 +2,8 @@
 
 #include "platform/audio/mp3_decoder.h"
 #include "platform/audio/output_stream.h"
-#include "platform/audio/playback_envelope.h"
 #include "platform/audio/playback_generations.h"
+#include "platform/audio/shaped_output.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -13,7 +13,6 @@
 #include <optional>
 #include <thread>
 #include <utility>
-#include <vector>
 
 namespace platform::audio {
 
@@ -253,19 +252,30 @@ private:
         return Outcome::kFailed;
     }
 
+    static OutputStream::Result resultOf(Outcome outcome) {
+        switch (outcome) {
+            case Outcome::kPlayed:
+                return OutputStream::Result::kWritten;
+            case Outcome::kStopped:
+                return OutputStream::Result::kStopped;
+            case Outcome::kUndecodable:
+            case Outcome::kFailed:
+                break;
+        }
+        return OutputStream::Result::kFailed;
+    }
+
     // Plays the file request.count times back to back into one output stream, shaped by the
     // request's envelope.
     void playback(const Request& request) {
         Mp3Decoder decoder;
-        OutputStream output(outputAfterTail_, generations_, request.generation);
+        ShapedOutput output(decoder, outputAfterTail_, generations_, request.generation,
+                            request.options);
         // An output opened ahead for this file serves it; one opened for another file is let go
         // first, so that a device that takes one stream at a time is free.
         if (prepared_ && prepared_->path != request.path) letPreparedGo();
         std::optional<Prepared> prepared = std::move(prepared_);
         prepared_.reset();
-        PlaybackEnvelope envelope(request.options);
-        std::vector<std::int16_t> piece;  // whole samples, read and written as bytes
-        auto pieceBytes = [&] { return reinterpret_cast<unsigned char*>(piece.data()); };
         Outcome outcome = Outcome::kPlayed;
 
         for (int round = 0; request.count < 0 || round < request.count; ++round) {
@@ -281,21 +291,17 @@ private:
                 prepared.reset();
             }
             std::size_t roundBytes = 0;
-            while (outcome == Outcome::kPlayed && !envelope.ended()) {
+            while (outcome == Outcome::kPlayed && !output.ended()) {
                 if (!generations_.isCurrent(request.generation)) {
                     outcome = Outcome::kStopped;
                     break;
                 }
                 if (tail_ && std::chrono::steady_clock::now() >= tail_->playedOut) letTailGo();
-                piece.resize(PieceBytes(decoder.rate(), decoder.channels()) / 2);
-                const std::size_t bytes = decoder.read(pieceBytes(), piece.size() * 2);
+                const std::size_t bytes = output.decode();
                 if (bytes == 0) break;  // the end of this round
-                outcome = outcomeOf(output.prepare(decoder.rate(), decoder.channels()));
+                outcome = outcomeOf(output.prepare());
                 if (outcome != Outcome::kPlayed) break;
-                const std::size_t frames =
-                    envelope.apply(piece.data(), bytes / decoder.bytesPerFrame(), decoder.rate(),
-                                   decoder.channels());
-                outcome = outcomeOf(output.write(pieceBytes(), frames * decoder.bytesPerFrame()));
+                outcome = outcomeOf(output.write());
                 if (round == 0 && roundBytes == 0 && outcome == Outcome::kPlayed)
                     noteReport(request.generation,
                                [](PlaybackReport& r, long long ms) { r.soundAfterMs = ms; });
@@ -304,33 +310,17 @@ private:
             // A file that gives no sound at all must not spin a loop that repeats it forever.
             if (outcome == Outcome::kPlayed && roundBytes == 0 && round == 0)
                 outcome = Outcome::kUndecodable;
-            if (outcome != Outcome::kPlayed || roundBytes == 0 || envelope.ended()) break;
+            if (outcome != Outcome::kPlayed || roundBytes == 0 || output.ended()) break;
         }
-        if (outcome == Outcome::kStopped && request.options.cutRampMs > 0) {
-            // The samples that would have come next, falling to silence.
-            std::size_t bytes = 0;
-            if (decoder.rate() > 0) {
-                piece.resize(PieceBytes(decoder.rate(), decoder.channels()) / 2);
-                bytes = decoder.read(pieceBytes(), piece.size() * 2);
-            }
-            if (bytes > 0) {
-                bytes = decoder.bytesPerFrame() *
-                        envelope.applyCutRamp(piece.data(), bytes / decoder.bytesPerFrame(),
-                                              decoder.rate(), decoder.channels());
-            }
-            // The next playback starts at once, while this one's output plays out its buffer.
-            letTailGo();
-            if (auto tail =
-                    output.releaseWithTail(decoder.rate(), decoder.channels(), pieceBytes(), bytes))
-                tail_ = Tail{std::move(tail), std::chrono::steady_clock::now() + kTailPlaysOut};
-        } else {
-            output.finish(outcome != Outcome::kPlayed);
-        }
+        // A ramped cut's output plays out its buffer while the next playback starts at once.
+        letTailGo();
+        if (auto tail = output.finishLeavingTail(resultOf(outcome)))
+            tail_ = Tail{std::move(tail), std::chrono::steady_clock::now() + kTailPlaysOut};
         switch (outcome) {
             case Outcome::kPlayed:
                 noteReport(request.generation, [&](PlaybackReport& r, long long ms) {
                     r.endedAfterMs = ms;
-                    r.endedAtPlayLength = envelope.ended();
+                    r.endedAtPlayLength = output.ended();
                 });
                 break;
             case Outcome::kUndecodable:

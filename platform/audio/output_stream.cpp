@@ -66,14 +66,6 @@ void OutputStream::finish(bool cut) {
     output_.reset();
 }
 
-void OutputStream::finishWithTail(long rate, int channels, const unsigned char* data,
-                                  std::size_t bytes) {
-    if (std::unique_ptr<AudioOutput> tail = releaseWithTail(rate, channels, data, bytes)) {
-        tail->drain();
-        tail->close();
-    }
-}
-
 std::unique_ptr<AudioOutput> OutputStream::releaseWithTail(long rate, int channels,
                                                            const unsigned char* data,
                                                            std::size_t bytes) {

@@ -52,14 +52,10 @@ public:
     void finish(bool cut);
 
     // Ends a stopped playback with its last samples (a short ramp to silence) instead of a
-    // drop: they are written although the playback is no longer current, the sound counts as cut
-    // from then on, and the output plays out what it holds before it is let go. Without an open
-    // output, or with samples of another format, it is a plain cut.
-    void finishWithTail(long rate, int channels, const unsigned char* data, std::size_t bytes);
-
-    // The same, but the output is handed over still playing out what it holds, so that nothing
-    // waits for it: the caller drains and closes it later. None when there is nothing to play out
-    // (the cut was plain).
+    // drop: they are written although the playback is no longer current, and the sound counts as
+    // cut from then on. The output is handed over still playing out what it holds, so that
+    // nothing waits for it: the caller drains and closes it. None without an open output or with
+    // samples of another format: then it is a plain cut.
     std::unique_ptr<AudioOutput> releaseWithTail(long rate, int channels, const unsigned char* data,
                                                  std::size_t bytes);
 

@@ -42,34 +42,56 @@ std::size_t PlaybackEnvelope::apply(std::int16_t* samples, std::size_t frames, l
             ended_ = true;
         }
     }
-    if (!plain_) {
+    if (!isPlain()) {
+        // After a hold the samples rise back in, mirroring the fall that went before them.
+        const std::size_t rise = rising_ ? rampFrames(rate) : 0;
         for (std::size_t frame = 0; frame < kept; ++frame) {
-            const double factor = factorAt(position_ + static_cast<double>(frame) / rate);
+            double factor = factorAt(position_ + static_cast<double>(frame) / rate);
+            if (frame < rise) factor *= static_cast<double>(frame + 1) / static_cast<double>(rise);
             for (int c = 0; c < channels; ++c) {
                 std::int16_t& sample = samples[frame * channels + c];
                 sample = Scaled(sample, factor);
             }
         }
     }
+    rising_ = false;
     position_ += static_cast<double>(kept) / rate;
     return kept;
 }
 
-std::size_t PlaybackEnvelope::applyCutRamp(std::int16_t* samples, std::size_t frames, long rate,
-                                           int channels) {
-    if (ended_ || rate <= 0 || channels <= 0) return 0;
-    const std::size_t rampFrames = static_cast<std::size_t>(std::lround(cutRampSeconds_ * rate));
-    const std::size_t kept = std::min(frames, rampFrames);
+std::size_t PlaybackEnvelope::rampFrames(long rate) const {
+    return static_cast<std::size_t>(std::lround(cutRampSeconds_ * rate));
+}
+
+std::size_t PlaybackEnvelope::shapeFall(std::int16_t* samples, std::size_t frames, long rate,
+                                        int channels) const {
+    const std::size_t ramp = rampFrames(rate);
+    const std::size_t kept = std::min(frames, ramp);
     for (std::size_t frame = 0; frame < kept; ++frame) {
-        const double fall = 1.0 - static_cast<double>(frame + 1) / static_cast<double>(rampFrames);
+        const double fall = 1.0 - static_cast<double>(frame + 1) / static_cast<double>(ramp);
         const double factor = factorAt(position_ + static_cast<double>(frame) / rate) * fall;
         for (int c = 0; c < channels; ++c) {
             std::int16_t& sample = samples[frame * channels + c];
             sample = Scaled(sample, factor);
         }
     }
+    return kept;
+}
+
+std::size_t PlaybackEnvelope::applyCutRamp(std::int16_t* samples, std::size_t frames, long rate,
+                                           int channels) {
+    if (ended_ || rate <= 0 || channels <= 0) return 0;
+    const std::size_t kept = shapeFall(samples, frames, rate, channels);
     position_ += static_cast<double>(kept) / rate;
     ended_ = true;
+    return kept;
+}
+
+std::size_t PlaybackEnvelope::applyHoldRamp(std::int16_t* samples, std::size_t frames, long rate,
+                                            int channels) {
+    if (ended_ || rate <= 0 || channels <= 0) return 0;
+    const std::size_t kept = shapeFall(samples, frames, rate, channels);
+    rising_ = kept > 0;
     return kept;
 }
 

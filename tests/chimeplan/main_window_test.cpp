@@ -7,8 +7,8 @@
 #include "chimeplan/scheduler/weekday.h"
 #include "platform/gbk.h"
 #include "platform/run_directory.h"
-#include "platform/sqlite_file.h"
 #include "store/play_log.h"
+#include "store/play_log_reader.h"
 #include "store/schedule_db.h"
 #include "store/sql_statement.h"
 #include "store/sql_texts.h"
@@ -61,6 +61,28 @@ protected:
         return control<QPushButton>(w, name);
     }
 
+    // An event of the summer list, as 夏令 keeps it.
+    struct SummerEvent {
+        std::string name;
+        std::int64_t time = 0;  // HHMMSS
+        std::string path;
+        std::string length;  // 音乐时长, as typed
+        std::string weekday;
+    };
+
+    // A run directory that plays the summer list: the countdown plug-in, the settings that choose
+    // 夏令, and a schedule database holding `events`, left open in `list` for later changes.
+    void prepareSummerList(const std::vector<SummerEvent>& events) {
+        run.linkPlugin("tickdown");
+        run.writeFile("setup/pz.ini", Gbk("[当前时令]\r\n时令名=夏令\r\n"));
+        ASSERT_TRUE(list.open(run.createScheduleDatabase().string()));
+        for (const SummerEvent& e : events)
+            ASSERT_TRUE(
+                list.execute("insert into 夏令 (事件名,时刻,文件路径,音乐时长,星期,时令) "
+                             "values (?,?,?,?,?,'夏令')",
+                             {e.name, e.time, e.path, e.length, e.weekday}));
+    }
+
     QString text(MainWindow& w, const char* name) {
         auto* widget = w.findChild<QWidget*>(QString::fromUtf8(name));
         if (auto* label = qobject_cast<QLabel*>(widget)) return label->text();
@@ -74,6 +96,7 @@ protected:
     platform::ManualClock clock{2026, 12, 16, 7, 59, 58};  // a Wednesday
     std::shared_ptr<platform::audio::Capture> capture =
         std::make_shared<platform::audio::Capture>();
+    store::SqlStatement list;  // the schedule database of prepareSummerList()
 
 private:
     std::unique_ptr<testing_support::RecordingPlayer> recordingPlayer_ =
@@ -213,28 +236,13 @@ TEST_F(MainWindowStart, TheBeatRunsAndSetsTheClock) {
 // At start-up the list that plays is checked once, with every file opened, and the window says
 // how many problems it has; a list without problems says nothing.
 TEST_F(MainWindowStart, CountsTheProblemsOfTodaysListUntilAnotherListPlays) {
-    run.linkPlugin("tickdown");
-    run.writeFile("setup/pz.ini", Gbk("[当前时令]\r\n时令名=夏令\r\n"));
-    const auto db = run.createScheduleDatabase();
-    {
-        store::SqlStatement sql;
-        ASSERT_TRUE(sql.open(db.string()));
-        const std::string insert =
-            "insert into 夏令 (事件名,时刻,文件路径,音乐时长,星期,时令) values (?,?,?,?,?,?)";
-        const std::string bell = testing_support::TonePath("bell");  // 3 seconds
-        ASSERT_TRUE(
-            sql.execute(insert, {std::string("上课"), std::int64_t{80000}, bell, std::string("3秒"),
-                                 std::string("星期三"), std::string("夏令")}));
-        ASSERT_TRUE(
-            sql.execute(insert, {std::string("下课"), std::int64_t{86000}, bell, std::string("3秒"),
-                                 std::string("星期三"), std::string("夏令")}));
-        ASSERT_TRUE(
-            sql.execute(insert, {std::string("放学"), std::int64_t{90000}, bell, std::string("9秒"),
-                                 std::string("星期三"), std::string("夏令")}));
-        ASSERT_TRUE(
-            sql.execute(insert, {std::string("周四"), std::int64_t{80000}, bell, std::string("3秒"),
-                                 std::string("星期四"), std::string("夏令")}));
-    }
+    const std::string bell = testing_support::TonePath("bell");  // 3 seconds
+    ASSERT_NO_FATAL_FAILURE(prepareSummerList({
+        {"上课", 80000, bell, "3秒", "星期三"},
+        {"下课", 86000, bell, "3秒", "星期三"},
+        {"放学", 90000, bell, "9秒", "星期三"},
+        {"周四", 80000, bell, "3秒", "星期四"},
+    }));
     auto w = open();
     QLabel* count = label(*w, "透明标签_时刻表问题");
     EXPECT_EQ(count->text(), QStringLiteral("今日时刻表有 2 个问题"));
@@ -457,16 +465,8 @@ TEST_F(MainWindowStart, TheCalendarButtonOpensOneCalendarWindow) {
 // 记录 opens the play log's window over the run directory's log, listing the problems of today's
 // list; a second press brings back the one that is open, with the problems as they are now.
 TEST_F(MainWindowStart, TheLogButtonOpensOnePlayLogWindowWithTodaysProblems) {
-    run.linkPlugin("tickdown");
-    run.writeFile("setup/pz.ini", Gbk("[当前时令]\r\n时令名=夏令\r\n"));
-    const auto db = run.createScheduleDatabase();
-    store::SqlStatement sql;
-    ASSERT_TRUE(sql.open(db.string()));
-    const std::string insert =
-        "insert into 夏令 (事件名,时刻,文件路径,音乐时长,星期,时令) values (?,?,?,?,?,?)";
-    ASSERT_TRUE(sql.execute(
-        insert, {std::string("上课"), std::int64_t{80000}, (run.path() / "music/没有.mp3").string(),
-                 std::string("3秒"), std::string("星期三"), std::string("夏令")}));
+    ASSERT_NO_FATAL_FAILURE(prepareSummerList(
+        {{"上课", 80000, (run.path() / "music/没有.mp3").string(), "3秒", "星期三"}}));
     {
         store::PlayLog log(platform::RunDirectory() + "/" + store::kPlayLogFile, "2026-12-16");
         log.add({"2026-12-16", 75000, "早读", "", "", "", "未运行", ""});
@@ -500,7 +500,7 @@ TEST_F(MainWindowStart, TheLogButtonOpensOnePlayLogWindowWithTodaysProblems) {
 
     // The list mended meanwhile: the open window says so at the next pass, and the button
     // brings back the same window.
-    ASSERT_TRUE(sql.execute("delete from 夏令"));
+    ASSERT_TRUE(list.execute("delete from 夏令"));
     scheduler->checkTimetable();
     EXPECT_TRUE(
         QTest::qWaitFor([&] { return problems(log) == std::vector<std::string>{"无"}; }, 5000));
@@ -684,22 +684,16 @@ TEST_F(MainWindowStart, NamesTheClocksStepsInTheMarksTooltip) {
 
     // Both are kept in the log file, for the day's log.
     scheduler->playLog().flush();
-    platform::SqliteHandle log =
-        platform::OpenDatabaseFile((run.path() / store::kPlayLogFile).string());
-    sqlite3_stmt* raw = nullptr;
-    ASSERT_EQ(sqlite3_prepare_v2(log.get(), "SELECT 时间, 跳变毫秒 FROM 时钟跳变 ORDER BY id", -1,
-                                 &raw, nullptr),
-              SQLITE_OK);
-    platform::SqliteStatementHandle statement(raw);
-    std::vector<std::pair<std::string, std::int64_t>> steps;
-    while (sqlite3_step(raw) == SQLITE_ROW)
-        steps.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(raw, 0)),
-                           sqlite3_column_int64(raw, 1));
+    const store::ClockStepRead log = store::ReadClockSteps(
+        (run.path() / store::kPlayLogFile).string(), "2026-12-16", "2026-12-16");
+    ASSERT_EQ(log.error, "");
+    // By their local time: the step back comes first.
+    const std::vector<store::LoggedClockStep>& steps = log.steps;
     ASSERT_EQ(steps.size(), 2u);
-    EXPECT_EQ(steps[0].first.substr(0, 19), "2026-12-16 08:00:03");
-    EXPECT_EQ(steps[0].second, 5000);
-    EXPECT_EQ(steps[1].first.substr(0, 19), "2026-12-16 07:59:00");
-    EXPECT_LT(steps[1].second, -60000);
+    EXPECT_EQ(steps[0].time.substr(0, 19), "2026-12-16 07:59:00");
+    EXPECT_LT(steps[0].shiftMs, -60000);
+    EXPECT_EQ(steps[1].time.substr(0, 19), "2026-12-16 08:00:03");
+    EXPECT_EQ(steps[1].shiftMs, 5000);
 }
 
 // The kernel is asked every few seconds of the run, not on every pass.

@@ -5,6 +5,7 @@
 #include "platform/gbk.h"
 #include "platform/sqlite_file.h"
 #include "store/play_log.h"
+#include "store/play_log_reader.h"
 #include "tests/chimeplan/schedule_fixture.h"
 #include "tests/support/calendar_rows.h"
 #include "tests/support/reader_account.h"
@@ -23,11 +24,7 @@ using testing_support::TonePath;
 
 namespace fs = std::filesystem;
 
-struct LoggedRow {
-    std::string date;
-    std::int32_t time = 0;
-    std::string name, path, start, end, result, note;
-};
+using store::PlayLogRow;
 
 class PlayLogRun : public testing_support::ScheduleFixture {
 protected:
@@ -37,27 +34,14 @@ protected:
 
     fs::path logPath() const { return run.path() / store::kPlayLogFile; }
 
-    // The rows of the log file as another program reads them, once everything queued is written.
-    std::vector<LoggedRow> logRows() {
+    // Every row of the log file as the operator's window reads them, once everything queued is
+    // written.
+    std::vector<PlayLogRow> logRows() {
         if (scheduler) scheduler->playLog().flush();
-        std::vector<LoggedRow> rows;
-        platform::SqliteHandle db = platform::OpenDatabaseFile(logPath().string());
-        if (!db) return rows;
-        sqlite3_stmt* raw = nullptr;
-        EXPECT_EQ(sqlite3_prepare_v2(db.get(),
-                                     "SELECT 日期, 计划时刻, 事件名, 文件路径, 开始, 结束, 结果, "
-                                     "说明 FROM 播放记录 ORDER BY id",
-                                     -1, &raw, nullptr),
-                  SQLITE_OK);
-        platform::SqliteStatementHandle statement(raw);
-        const auto text = [&](int column) {
-            const auto* value = reinterpret_cast<const char*>(sqlite3_column_text(raw, column));
-            return std::string(value ? value : "");
-        };
-        while (sqlite3_step(raw) == SQLITE_ROW)
-            rows.push_back({text(0), sqlite3_column_int(raw, 1), text(2), text(3), text(4), text(5),
-                            text(6), text(7)});
-        return rows;
+        store::PlayLogRead read =
+            store::ReadPlayLog(logPath().string(), "0000-01-01", "9999-12-31");
+        EXPECT_EQ(read.error, "");
+        return std::move(read.rows);
     }
 
     // A scheduler started at the clock's now as the program starts, recording what it plays.
@@ -74,8 +58,8 @@ protected:
     }
 };
 
-const LoggedRow* RowOf(const std::vector<LoggedRow>& rows, const std::string& name) {
-    for (const LoggedRow& row : rows)
+const PlayLogRow* RowOf(const std::vector<PlayLogRow>& rows, const std::string& name) {
+    for (const PlayLogRow& row : rows)
         if (row.name == name) return &row;
     return nullptr;
 }
@@ -111,7 +95,7 @@ TEST_F(PlayLogRun, EachEventGetsTheOutcomeOfWhatBecameOfIt) {
     fire(false);
     fire(false);
 
-    const std::vector<LoggedRow> rows = logRows();
+    const std::vector<PlayLogRow> rows = logRows();
     const struct {
         const char* name;
         const char* result;
@@ -133,7 +117,7 @@ TEST_F(PlayLogRun, EachEventGetsTheOutcomeOfWhatBecameOfIt) {
     EXPECT_EQ(rows.size(), std::size(expected));
     for (const auto& e : expected) {
         SCOPED_TRACE(e.name);
-        const LoggedRow* row = RowOf(rows, e.name);
+        const PlayLogRow* row = RowOf(rows, e.name);
         ASSERT_NE(row, nullptr);
         EXPECT_EQ(row->date, "2026-12-16");
         EXPECT_EQ(row->result, e.result);
@@ -156,7 +140,7 @@ TEST_F(PlayLogRun, ADayWithoutBellsLogsItsEventsSilenced) {
     testing_support::RecordingPlayer& recorder = restart();
     runFor(15000);
     EXPECT_TRUE(recorder.plays().empty());
-    const std::vector<LoggedRow> rows = logRows();
+    const std::vector<PlayLogRow> rows = logRows();
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].result, "停铃");
     EXPECT_EQ(rows[0].note, "今日停铃：运动会");
@@ -200,7 +184,7 @@ TEST_F(PlayLogRun, ARestartNeitherLosesABellWithinAMinuteNorPlaysItTwice) {
 
         const bool withinAMinute = startSeconds < 60;
         EXPECT_EQ(played, playedBefore || withinAMinute ? 1 : 0);
-        const std::vector<LoggedRow> rows = logRows();
+        const std::vector<PlayLogRow> rows = logRows();
         ASSERT_EQ(rows.size(), 1u);
         EXPECT_EQ(rows[0].result, played == 1 ? "已播放" : "未运行");
     }
@@ -215,7 +199,7 @@ TEST_F(PlayLogRun, RowsOlderThan400DaysAreRemovedAtStartUp) {
     }
     restart();  // 2026-12-16: 400 days before is 2025-11-11
     std::vector<std::string> dates;
-    for (const LoggedRow& row : logRows())
+    for (const PlayLogRow& row : logRows())
         dates.push_back(row.date);
     EXPECT_EQ(dates, (std::vector<std::string>{"2025-11-11", "2026-12-15"}));
 }

@@ -3,8 +3,8 @@
 // decoder and tones; an output that the test breaks and mends.
 
 #include "chimeplan/scheduler/mp3_event_player.h"
-#include "platform/sqlite_file.h"
 #include "store/play_log.h"
+#include "store/play_log_reader.h"
 #include "tests/chimeplan/schedule_fixture.h"
 #include "tests/support/breakable_output.h"
 #include "tests/support/temp_run_directory.h"
@@ -151,20 +151,12 @@ TEST_F(OutputFaultsInPasses, NextEventPlaysOnceTheOutputWorksAgain) {
     }
     // The log tells the two apart.
     passes.reset();
-    platform::SqliteHandle log =
-        platform::OpenDatabaseFile((run.path() / store::kPlayLogFile).string());
-    ASSERT_TRUE(log);
-    sqlite3_stmt* raw = nullptr;
-    ASSERT_EQ(
-        sqlite3_prepare_v2(log.get(), "SELECT 事件名, 结果, 说明 FROM 播放记录 ORDER BY 计划时刻",
-                           -1, &raw, nullptr),
-        SQLITE_OK);
-    platform::SqliteStatementHandle statement(raw);
+    const store::PlayLogRead log =
+        store::ReadPlayLog((run.path() / store::kPlayLogFile).string(), "2026-12-16", "2026-12-16");
+    ASSERT_EQ(log.error, "");
     std::vector<std::string> rows;
-    while (sqlite3_step(raw) == SQLITE_ROW)
-        rows.push_back(std::string(reinterpret_cast<const char*>(sqlite3_column_text(raw, 0))) +
-                       " " + reinterpret_cast<const char*>(sqlite3_column_text(raw, 1)) + " " +
-                       reinterpret_cast<const char*>(sqlite3_column_text(raw, 2)));
+    for (const store::PlayLogRow& row : log.rows)
+        rows.push_back(row.name + " " + row.result + " " + row.note);
     EXPECT_EQ(rows, (std::vector<std::string>{"上课 无声音输出 声音输出中途停止",
                                               "下课 已播放 播放完毕"}));
 }

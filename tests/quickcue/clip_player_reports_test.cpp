@@ -4,6 +4,7 @@
 
 #include "platform/audio/clip_player.h"
 #include "tests/quickcue/quickcue_testing.h"
+#include "tests/support/captured_sound.h"
 #include "tests/support/wait_for.h"
 
 #include <QObject>
@@ -12,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -21,8 +24,12 @@ using platform::audio::AudioOutput;
 using platform::audio::Capture;
 using platform::audio::CapturingOutput;
 using platform::audio::ClipPlayer;
+using quickcue_testing::ToneBytes;
 using quickcue_testing::TonePath;
 using quickcue_testing::WaitFor;
+using testing_support::kToneRate;
+using testing_support::QuarterLevels;
+using testing_support::Samples;
 
 std::size_t CapturedBytes(const Capture& capture) {
     const auto streams = capture.streams();
@@ -117,6 +124,45 @@ TEST(ClipPlayerReports, PauseHoldsTheClipAndResumeGoesOn) {
     const auto streams = capture->streams();
     ASSERT_EQ(streams.size(), 1u);  // the pause kept the stream; the stop cut it
     EXPECT_TRUE(streams[0].dropped);
+}
+
+// With a cut ramp a pause does not break the sound off: the samples that come next fall to
+// silence, and on resume the same samples rise again, so the clip goes on from the very sample
+// where the pause took it and no sample is lost.
+TEST(ClipPlayerReports, PauseWithACutRampFallsAndRisesAgainWhereItHeld) {
+    platform::audio::PlayOptions options;
+    options.cutRampMs = 10;
+    const std::size_t ramp = kToneRate / 100;  // samples: the tones are mono
+    auto whole = std::make_shared<Capture>();
+    {
+        ClipPlayer player(CapturingOutput(whole));
+        player.play(TonePath("class"), 0, nullptr, nullptr);
+        ASSERT_TRUE(WaitFor([&] { return !player.isPlaying(); }));
+    }
+    const std::vector<std::int16_t> plain = Samples(whole->streams().at(0).bytes);
+
+    auto capture = std::make_shared<Capture>();
+    ClipPlayer player(CapturingOutput(capture, true, 4.0));
+    player.play(TonePath("class"), 0, nullptr, nullptr, options);
+    ASSERT_TRUE(WaitFor([&] { return CapturedBytes(*capture) > ToneBytes(1); }));
+    player.pause();
+    const std::size_t held = CapturedBytes(*capture) / 2;
+    player.resume();
+    ASSERT_TRUE(WaitFor([&] { return !player.isPlaying(); }));
+
+    const std::vector<std::int16_t> played = Samples(capture->streams().at(0).bytes);
+    ASSERT_EQ(played.size(), plain.size() + ramp);
+    ASSERT_GT(held, 2 * ramp);
+    const std::size_t at = held - ramp;  // where the pause took the clip
+    EXPECT_TRUE(std::equal(plain.begin(), plain.begin() + at, played.begin()));
+    const std::array<double, 4> fall = QuarterLevels(played, at, ramp, at - ramp);
+    const std::array<double, 4> rise = QuarterLevels(played, held, ramp, held + ramp);
+    const double falling[] = {0.875, 0.625, 0.375, 0.125};
+    for (std::size_t q = 0; q < 4; ++q) {
+        EXPECT_NEAR(fall[q], falling[q], 0.1) << "quarter " << q + 1 << " of the fall";
+        EXPECT_NEAR(rise[q], falling[3 - q], 0.1) << "quarter " << q + 1 << " of the rise";
+    }
+    EXPECT_TRUE(std::equal(played.begin() + held + ramp, played.end(), plain.begin() + at + ramp));
 }
 
 TEST(ClipPlayerReports, PauseResumeAndStopWithoutAClipDoNothing) {

@@ -4,6 +4,7 @@
 #include "quickcue/player_window.h"
 #include "quickcue/player_program.h"
 #include "tests/quickcue/quickcue_testing.h"
+#include "tests/support/captured_sound.h"
 #include "tests/support/modal.h"
 #include "tests/support/window_checks.h"
 
@@ -33,7 +34,11 @@ using quickcue_testing::CutTexts;
 using quickcue_testing::ToneBytes;
 using quickcue_testing::TonePath;
 using quickcue_testing::WaitFor;
+using testing_support::ExpectEndsFallingToSilence;
 using testing_support::ModalAnswers;
+
+// The window's stops and new clips fall to silence over 10 ms of the tones' 44100 Hz.
+constexpr std::size_t kCutRampFrames = testing_support::kToneRate / 100;
 
 QStyleOptionSlider SliderOption(const QSlider& slider) {
     QStyleOptionSlider option;
@@ -260,15 +265,20 @@ TEST_F(PlayerWindowTest, AClickStopsTheClipPlayingAndStartsTheNewOneFromItsStart
     buttons[0]->click();
     EXPECT_TRUE(Control<QSlider>(w, "滑块条1")->isEnabled());
     EXPECT_EQ(Control<QLabel>(w, "标签_播放曲目提示")->text(), QStringLiteral("long.mp3"));
-    ASSERT_TRUE(
-        WaitFor([&] { return streamCount() == 1 && !capture->streams()[0].bytes.empty(); }));
+    // Past the tone's soft start, so that its cut can be heard.
+    ASSERT_TRUE(WaitFor([&] {
+        return streamCount() == 1 && capture->streams()[0].bytes.size() > ToneBytes(1) / 10;
+    }));
     ASSERT_TRUE(WaitFor(
         [&] { return Control<QLabel>(w, "标签_进度百分数")->text() == QStringLiteral("0 %"); }));
 
     buttons[1]->click();
     EXPECT_EQ(w.currentClip(), buttons[1]);
     EXPECT_EQ(Control<QLabel>(w, "标签_播放曲目提示")->text(), QStringLiteral("class.mp3"));
-    EXPECT_TRUE(capture->streams()[0].dropped);
+    // The clip that played falls to silence over 10 ms rather than breaking off.
+    ASSERT_TRUE(WaitFor([&] { return capture->streams()[0].drained; }));
+    EXPECT_FALSE(capture->streams()[0].dropped);
+    ExpectEndsFallingToSilence(capture->streams()[0].bytes, kCutRampFrames);
     ASSERT_TRUE(
         WaitFor([&] { return streamCount() == 2 && capture->streams()[1].bytes.size() >= 8820; }));
 
@@ -288,11 +298,14 @@ TEST_F(PlayerWindowTest, AClickStopsTheClipPlayingAndStartsTheNewOneFromItsStart
     EXPECT_TRUE(program->player().isPaused());
     Control<QPushButton>(w, "按钮_继续播放")->click();
     EXPECT_TRUE(program->player().isPlaying());
-    ASSERT_TRUE(WaitFor([&] { return Control<QSlider>(w, "滑块条1")->value() > 0; }));
+    // Well past the pause, which came at 2 % or later.
+    ASSERT_TRUE(WaitFor([&] { return Control<QSlider>(w, "滑块条1")->value() >= 5; }));
     const QString progress = Control<QLabel>(w, "标签_进度百分数")->text();
     Control<QPushButton>(w, "按钮_停止播放")->click();
     EXPECT_FALSE(program->player().hasClip());
-    EXPECT_TRUE(capture->streams()[1].dropped);
+    ASSERT_TRUE(WaitFor([&] { return capture->streams()[1].drained; }));
+    EXPECT_FALSE(capture->streams()[1].dropped);
+    ExpectEndsFallingToSilence(capture->streams()[1].bytes, kCutRampFrames);
     EXPECT_EQ(Control<QSlider>(w, "滑块条1")->value(), 0);
     QCoreApplication::processEvents();
     EXPECT_EQ(Control<QSlider>(w, "滑块条1")->value(), 0);

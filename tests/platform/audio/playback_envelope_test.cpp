@@ -1,10 +1,11 @@
-// The schedule player's gain, its fade to silence at the end of a play length, and the short ramp
-// that ends a stopped playback, seen in the samples it sends to a capturing output. The shaped
-// samples are compared with the same tone played plainly, so the tone's own soft edges do not
-// count.
+// The schedule player's gain and its fade to silence at the end of a play length, seen in the
+// samples it sends to a capturing output. The shaped samples are compared with the same tone
+// played plainly, so the tone's own soft edges do not count. (The ramp that ends a cut playback is
+// checked for both players in players_test.cpp.)
 
 #include "platform/audio/mp3_player.h"
 #include "tests/platform/audio/audio_files.h"
+#include "tests/support/captured_sound.h"
 #include "tests/support/wait_for.h"
 
 #include <gtest/gtest.h>
@@ -29,14 +30,9 @@ using platform::audio::CapturedStream;
 using platform::audio::CapturingOutput;
 using platform::audio::Mp3Player;
 using platform::audio::PlayOptions;
+using testing_support::Level;
+using testing_support::Samples;
 using testing_support::WaitFor;
-
-std::vector<std::int16_t> Samples(const std::vector<unsigned char>& bytes) {
-    std::vector<std::int16_t> samples(bytes.size() / 2);
-    for (std::size_t i = 0; i < samples.size(); ++i)
-        samples[i] = static_cast<std::int16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
-    return samples;
-}
 
 // The one stream of a playback that plays out by itself.
 CapturedStream PlayOut(const std::string& tone, int count, const PlayOptions& options) {
@@ -48,13 +44,6 @@ CapturedStream PlayOut(const std::string& tone, int count, const PlayOptions& op
     const auto streams = capture->streams();
     EXPECT_EQ(streams.size(), 1u);
     return streams.empty() ? CapturedStream{} : streams[0];
-}
-
-double Level(const std::vector<std::int16_t>& samples, std::size_t from, std::size_t count) {
-    double sum = 0;
-    for (std::size_t i = from; i < std::min(samples.size(), from + count); ++i)
-        sum += std::abs(int{samples[i]});
-    return sum;
 }
 
 // Every 20 ms of the shaped sound has the level of the plain sound times the expected factor; the
@@ -93,37 +82,6 @@ TEST(PlaybackEnvelope, GainAndFadeShapeTheSoundUpToThePlayLength) {
                 << "at " << middle << " s";
         }
     }
-}
-
-// A stop with a cut ramp lets the sound fall to silence over about 10 ms instead of breaking off.
-TEST(PlaybackEnvelope, StopEndsWithAShortRamp) {
-    auto capture = std::make_shared<Capture>();
-    Mp3Player player(CapturingOutput(capture, true, 4.0));
-    PlayOptions options;
-    options.cutRampMs = 10;
-    player.play(TonePath("long"), 1, options);
-    ASSERT_TRUE(WaitFor([&] {
-        const auto streams = capture->streams();
-        return !streams.empty() && streams[0].bytes.size() > 2 * kToneRate;  // a second in
-    }));
-    player.stop();
-    EXPECT_FALSE(player.isPlaying());
-    ASSERT_TRUE(WaitFor([&] { return capture->streams()[0].drained; }));
-
-    const CapturedStream stream = capture->streams()[0];
-    EXPECT_FALSE(stream.dropped);
-    const auto samples = Samples(stream.bytes);
-    const std::size_t ramp = kToneRate / 100;
-    ASSERT_GT(samples.size(), 3 * ramp);
-    // The tone is steady here: a quarter of the ramp in, its level has fallen by about a quarter,
-    // and its last quarter is quiet.
-    const std::size_t quarter = ramp / 4;
-    const double before = Level(samples, samples.size() - ramp - 2 * quarter, quarter);
-    const double firstQuarter = Level(samples, samples.size() - ramp, quarter);
-    const double lastQuarter = Level(samples, samples.size() - quarter, quarter);
-    EXPECT_NEAR(firstQuarter / before, 0.875, 0.1);
-    EXPECT_LT(lastQuarter / before, 0.2);
-    EXPECT_LT(std::abs(int{samples.back()}), 300);
 }
 
 // A device as the next test needs it: it paces writes a little, takes a while to play out its

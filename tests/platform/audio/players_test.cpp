@@ -1,11 +1,13 @@
 // What both players share, run for each of them: the output is opened at the first sound and
-// tried once, a failing output makes silence, a stop or a new play cuts the sound, and a file
-// whose format changes half-way is played in a stream of the format it starts with.
+// tried once, a failing output makes silence, a stop or a new play cuts the sound (at once, or
+// falling to silence over a cut ramp), and a file whose format changes half-way is played in a
+// stream of the format it starts with.
 
 #include "platform/audio/clip_player.h"
 #include "platform/audio/mp3_player.h"
 #include "tests/platform/audio/audio_files.h"
 #include "tests/support/breakable_output.h"
+#include "tests/support/captured_sound.h"
 #include "tests/support/wait_for.h"
 
 #include <gtest/gtest.h>
@@ -25,6 +27,7 @@ using platform::audio::AudioOutput;
 using platform::audio::AudioOutputFactory;
 using platform::audio::Capture;
 using platform::audio::CapturingOutput;
+using platform::audio::PlayOptions;
 using testing_support::BreakableOutput;
 using testing_support::OutputBehaviour;
 using testing_support::ToneBytes;
@@ -34,7 +37,7 @@ using testing_support::WaitFor;
 class Player {
 public:
     virtual ~Player() = default;
-    virtual void play(const std::string& path) = 0;
+    virtual void play(const std::string& path, const PlayOptions& options = {}) = 0;
     virtual void stop() = 0;
     virtual bool isPlaying() const = 0;
 };
@@ -42,7 +45,9 @@ public:
 class SchedulePlayer final : public Player {
 public:
     explicit SchedulePlayer(AudioOutputFactory output) : player_(std::move(output)) {}
-    void play(const std::string& path) override { player_.play(path, 1); }
+    void play(const std::string& path, const PlayOptions& options) override {
+        player_.play(path, 1, options);
+    }
     void stop() override { player_.stop(); }
     bool isPlaying() const override { return player_.isPlaying(); }
 
@@ -53,7 +58,9 @@ private:
 class ClipPlayer final : public Player {
 public:
     explicit ClipPlayer(AudioOutputFactory output) : player_(std::move(output)) {}
-    void play(const std::string& path) override { player_.play(path, 0, nullptr, nullptr); }
+    void play(const std::string& path, const PlayOptions& options) override {
+        player_.play(path, 0, nullptr, nullptr, options);
+    }
     void stop() override { player_.stop(); }
     bool isPlaying() const override { return player_.isPlaying(); }
 
@@ -124,35 +131,50 @@ TEST(Players, FailingOutputIsTriedOnceAndTheNextPlayIsWhole) {
     }
 }
 
-// A stop and a new play both cut what sounds: the stream is dropped, not played out.
+// A stop and a new play both cut what sounds. Without a cut ramp the stream is dropped at once;
+// with one, the samples that would have come next fall to silence over the ramp's 10 ms and the
+// stream plays out, instead of breaking off at full amplitude.
 TEST(Players, StopOrANewPlayCutsTheSound) {
     enum class Cut { kStop, kNewPlay };
     for (const PlayerKind& kind : PlayerKinds()) {
         for (const Cut cut : {Cut::kStop, Cut::kNewPlay}) {
-            SCOPED_TRACE(std::string(kind.name) + (cut == Cut::kStop ? ": stop" : ": new play"));
-            auto capture = std::make_shared<Capture>();
-            auto player = kind.make(CapturingOutput(capture, true, 4.0));
-            player->play(TonePath("long"));
-            ASSERT_TRUE(WaitFor([&] {
-                const auto streams = capture->streams();
-                return !streams.empty() && !streams[0].bytes.empty();
-            }));
-            if (cut == Cut::kStop) {
-                player->stop();
-                EXPECT_FALSE(player->isPlaying());
-            } else {
-                player->play(TonePath("rain2"));
-            }
-            ASSERT_TRUE(WaitUntilIdle(*player));
-            ASSERT_TRUE(WaitFor([&] { return capture->streams()[0].dropped; }));
+            for (const int rampMs : {0, 10}) {
+                SCOPED_TRACE(std::string(kind.name) +
+                             (cut == Cut::kStop ? ": stop" : ": new play") + ", cut ramp " +
+                             std::to_string(rampMs) + " ms");
+                PlayOptions options;
+                options.cutRampMs = rampMs;
+                auto capture = std::make_shared<Capture>();
+                auto player = kind.make(CapturingOutput(capture, true, 4.0));
+                player->play(TonePath("long"), options);
+                ASSERT_TRUE(WaitFor([&] {
+                    const auto streams = capture->streams();
+                    return !streams.empty() && streams[0].bytes.size() > ToneBytes(1);
+                }));
+                if (cut == Cut::kStop) {
+                    player->stop();
+                    EXPECT_FALSE(player->isPlaying());
+                } else {
+                    player->play(TonePath("rain2"), options);
+                }
+                ASSERT_TRUE(WaitUntilIdle(*player));
+                ASSERT_TRUE(WaitFor([&] {
+                    const auto first = capture->streams()[0];
+                    return first.dropped || first.drained;
+                }));
 
-            const auto streams = capture->streams();
-            ASSERT_EQ(streams.size(), cut == Cut::kStop ? 1u : 2u);
-            EXPECT_FALSE(streams[0].drained);
-            EXPECT_LT(streams[0].bytes.size(), ToneBytes(300));
-            if (cut == Cut::kNewPlay) {
-                EXPECT_TRUE(streams[1].drained);
-                EXPECT_EQ(streams[1].bytes.size(), ToneBytes(2));
+                const auto streams = capture->streams();
+                ASSERT_EQ(streams.size(), cut == Cut::kStop ? 1u : 2u);
+                EXPECT_EQ(streams[0].dropped, rampMs == 0);
+                EXPECT_EQ(streams[0].drained, rampMs > 0);
+                EXPECT_LT(streams[0].bytes.size(), ToneBytes(300));
+                if (rampMs > 0)
+                    testing_support::ExpectEndsFallingToSilence(streams[0].bytes,
+                                                                kToneRate * rampMs / 1000);
+                if (cut == Cut::kNewPlay) {
+                    EXPECT_TRUE(streams[1].drained);
+                    EXPECT_EQ(streams[1].bytes.size(), ToneBytes(2));
+                }
             }
         }
     }
