@@ -35,6 +35,11 @@ std::int32_t TruncatedProduct(double a, double b) {
                                                         std::numeric_limits<std::int32_t>::max()));
 }
 
+// An event's play length in seconds: its 音乐时长 times the number of times its file plays.
+std::int32_t PlayLengthSeconds(const std::string& length, int times) {
+    return TruncatedProduct(store::LeadingInteger(length), times);
+}
+
 // The integer HHMMSS of a clock time.
 std::int32_t Hhmmss(const platform::LocalDateTime& t) {
     return t.hour * 10000 + t.minute * 100 + t.second;
@@ -162,6 +167,7 @@ void Scheduler::startRunning(const platform::LocalDateTime& now) {
 void Scheduler::pause() {
     paused_ = true;
     player_->stop();
+    auditioning_ = false;
     endPlayback(clock_.now(), "暂停");
 }
 
@@ -336,6 +342,12 @@ bool Scheduler::playRainPiece(int times, std::string* played) {
 }
 
 void Scheduler::playWithTheSettings(const std::string& path, int times) {
+    // An event's play replaces an audition that plays.
+    auditioning_ = false;
+    soundWithTheSettings(path, times, std::int64_t{playLength_} * 1000);
+}
+
+void Scheduler::soundWithTheSettings(const std::string& path, int times, std::int64_t lengthMs) {
     const store::AudioSettings settings = store::ReadAudioSettings();
     double gainDb = 0.0;
     if (settings.sameLoudness) {
@@ -343,8 +355,39 @@ void Scheduler::playWithTheSettings(const std::string& path, int times) {
         // A file the list check did not see (a rainy-day piece) is measured for its next time.
         if (!loudness().isMeasured(path)) loudness().prepare({path});
     }
-    player_->play(path, times,
-                  EventPlayOptions(settings, std::int64_t{playLength_} * 1000, gainDb));
+    player_->play(path, times, EventPlayOptions(settings, lengthMs, gainDb));
+}
+
+AuditionStart Scheduler::audition(const std::string& path, const std::string& length,
+                                  const std::string& count) {
+    if (path.empty()) return AuditionStart::kNoFile;
+    const platform::audio::AudioFileLength file = audioLengths_.lengthOf(path);
+    if (!file.exists) return AuditionStart::kFileMissing;
+    if (file.ms == 0) return AuditionStart::kUndecodable;
+    const int times = store::LeadingInteger(count) == 0 ? 1 : store::LeadingInteger(count);
+    const std::int32_t seconds = PlayLengthSeconds(length, times);
+    if (seconds <= 0) return AuditionStart::kNoPlayLength;
+    // What the player told of an event's playback is logged first: a bell that has played out
+    // leaves the output free, one that sounds keeps it.
+    followPlayback();
+    if (playing_) return AuditionStart::kBellSounding;
+    soundWithTheSettings(path, times, std::int64_t{seconds} * 1000);
+    auditioning_ = true;
+    return AuditionStart::kPlaying;
+}
+
+void Scheduler::stopAudition() {
+    if (!auditioning_) return;
+    auditioning_ = false;
+    player_->stop();
+}
+
+bool Scheduler::isAuditioning() const {
+    if (!auditioning_) return false;
+    // The player's report is the audition's: every other play ends the audition first.
+    const platform::audio::PlaybackReport report = player_->report();
+    return !report.endedAfterMs &&
+           report.failure == platform::audio::PlaybackReport::Failure::kNone;
 }
 
 platform::audio::LoudnessCache& Scheduler::loudness() {
@@ -386,7 +429,7 @@ void Scheduler::playDueRow(std::int32_t time, int day, const platform::LocalDate
     if (rainMode_ && rainTimes >= 1 && playRainPiece(rainTimes, &row.path)) {
         row.note = "雨天：" + row.path;
     } else {
-        playLength_ = TruncatedProduct(store::LeadingInteger(length), times);
+        playLength_ = PlayLengthSeconds(length, times);
         playWithTheSettings(path, times);
     }
     // Looked at after the play was asked, so that the bell does not wait for the disk.
@@ -505,7 +548,7 @@ PassView Scheduler::pass(const platform::LocalDateTime& clockNow) {
                                        ? static_cast<std::uint32_t>(passTick_ - *eventStartTick_)
                                        : std::numeric_limits<std::int64_t>::max();
     if (elapsedMs > std::int64_t{playLength_} * 1000) {
-        player_->stop();
+        if (!auditioning_) player_->stop();  // an audition ends at its own length
         endPlayback(clockNow, "播放时长已到");
     } else {
         followPlayback();

@@ -36,6 +36,7 @@
 // passes. Each file's length is measured once and kept while the file stays the same, so
 // at start-up every file of the list is opened and read once.
 
+#include "chimeplan/scheduler/audition.h"
 #include "chimeplan/scheduler/dll_binding.h"
 #include "chimeplan/scheduler/event_player.h"
 #include "chimeplan/scheduler/timetable_check.h"
@@ -160,6 +161,16 @@ public:
     // The connection the passes read through (it follows its file; see store::ScheduleDb).
     store::ScheduleDb& database() { return database_; }
 
+    // Plays a row of a list for the operator to listen to (see audition.h): its file `count`
+    // times, for its `length` times `count` seconds, as its event would. Refused while an event's
+    // bell sounds; works while paused. The next event that plays ends it.
+    AuditionStart audition(const std::string& path, const std::string& length,
+                           const std::string& count);
+    // Ends the audition that plays, if any.
+    void stopAudition();
+    // True while an audition plays: not yet played out, stopped, replaced or failed.
+    bool isAuditioning() const;
+
 private:
     // How many seconds before now (exclusive) to now (inclusive) rows are due in this pass.
     // `passedOver` is set to how many seconds before the span the clock went past in one step
@@ -184,6 +195,8 @@ private:
     void recordHandled(int today, const std::vector<std::pair<int, std::int32_t>>& due);
     // Plays the file as the sound settings say now (volume, fade, loudness), for playLength_.
     void playWithTheSettings(const std::string& path, int times);
+    // The same for a play length given in milliseconds (0: no limit), without the schedule.
+    void soundWithTheSettings(const std::string& path, int times, std::int64_t lengthMs);
     platform::audio::LoudnessCache& loudness();
     // Plays a piece picked at random from the rainy-day list; false when the list is empty.
     bool playRainPiece(int times, std::string* piece);
@@ -245,6 +258,8 @@ private:
     };
     std::optional<OpenRow> playing_;
     bool unreadSinceDue_ = false;  // a pass could not read the list since rows were last due
+    // The player plays an audition: its sound is no event's, so no pass stops or logs it.
+    bool auditioning_ = false;
 };
 
 }  // namespace chimeplan

@@ -33,9 +33,9 @@ class SecondTimer : public QObject {
 public:
     // Calls `onSecond` with the clock's time at each beat. The timer inside carries `name` as its
     // objectName.
-    SecondTimer(const platform::Clock& clock, std::function<void(const platform::LocalDateTime&)>
-                                                  onSecond,
-                const QString& name, QObject* parent);
+    SecondTimer(const platform::Clock& clock,
+                std::function<void(const platform::LocalDateTime&)> onSecond, const QString& name,
+                QObject* parent);
 
     // Fires at once (the window shows the time straight away), then at every second.
     void start();

@@ -30,6 +30,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -244,6 +245,15 @@ void TimeListWindow::createControls() {
     fileChooser_->setFileMode(QFileDialog::ExistingFile);
     fileChooser_->setAcceptMode(QFileDialog::AcceptOpen);
 
+    // A right click on a row offers to listen to it; it moves no cursor (see OperatorCursor).
+    rowMenu_ = new QMenu(this);
+    rowMenu_->setObjectName(QStringLiteral("菜单_表格行"));
+    auditionAction_ = rowMenu_->addAction(QStringLiteral("试听"));
+    auditionAction_->setObjectName(QStringLiteral("菜单_试听"));
+    stopAuditionAction_ = rowMenu_->addAction(QStringLiteral("停止试听"));
+    stopAuditionAction_->setObjectName(QStringLiteral("菜单_停止试听"));
+    grid_->setContextMenuPolicy(Qt::CustomContextMenu);
+
     // A season announcement: reconnect once the announcing call has returned.
     connect(seasonAnnouncementBox_, &QLineEdit::textChanged, this,
             [this] { reconnectTimer_->start(kReconnectDelayMs); });
@@ -265,6 +275,10 @@ void TimeListWindow::createControls() {
     connect(addRowButton_, &QPushButton::clicked, this, [this] { addRow(); });
     connect(deleteRowButton_, &QPushButton::clicked, this, [this] { deleteRow(); });
     connect(copyButton_, &QPushButton::clicked, this, [this] { copyListToWeekdays(); });
+    connect(grid_, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { showRowMenu(at); });
+    connect(auditionAction_, &QAction::triggered, this, [this] { auditionMenuRow(); });
+    connect(stopAuditionAction_, &QAction::triggered, this, [this] { scheduler_.stopAudition(); });
 
     // The plug-ins' dialogs run inside these calls.
     connect(rainMusicButton, &QPushButton::clicked, this, [this] { binding_.wetday(); });
@@ -448,9 +462,34 @@ void TimeListWindow::keyPressEvent(QKeyEvent* event) {
 }
 
 void TimeListWindow::done(int result) {
+    // An audition belongs to this window: nothing would be left to stop it with.
+    scheduler_.stopAudition();
     cursor_->commitOpenEditor();
     saveAndReport();
     QDialog::done(result);
+}
+
+void TimeListWindow::showRowMenu(const QPoint& at) {
+    // `at` is in the grid's viewport, as for every scroll area.
+    const QModelIndex cell = grid_->indexAt(at);
+    menuRow_.reset();
+    if (cell.isValid()) {
+        const int row = store::GridModel::cellOf(cell).row;
+        const store::GridDataSource& source = model_->source();
+        menuRow_ = MenuRow{source.text(row, kPathColumn), source.text(row, kLengthColumn),
+                           source.text(row, kCountColumn)};
+    }
+    auditionAction_->setEnabled(menuRow_.has_value());
+    stopAuditionAction_->setEnabled(scheduler_.isAuditioning());
+    rowMenu_->popup(grid_->viewport()->mapToGlobal(at));
+}
+
+void TimeListWindow::auditionMenuRow() {
+    if (!menuRow_) return;
+    const AuditionStart start =
+        scheduler_.audition(menuRow_->path, menuRow_->length, menuRow_->count);
+    if (start != AuditionStart::kPlaying)
+        Inform(this, QStringLiteral("信息："), Q(AuditionRefusalText(start, menuRow_->path)));
 }
 
 void TimeListWindow::placeEditor(QFrame* frame, int left, int column) {

@@ -1,7 +1,8 @@
 #pragma once
 // The editor of the event lists, "修改时刻列表": one weekday's list of one season in a grid,
 // dedicated editors for the time of day and the play length, adding and deleting rows, copying
-// the list to other weekdays. Whatever it shows becomes the list the schedule plays.
+// the list to other weekdays, and listening to a row (its context menu, 试听). Whatever it shows
+// becomes the list the schedule plays.
 //
 // The controls keep their names as object names (tests and the season plug-ins find them by
 // them); the list it shows is the scheduler's active list; its own state lives in EditorState and
@@ -20,13 +21,17 @@
 #include <QModelIndex>
 
 #include <array>
+#include <optional>
+#include <string>
 
+class QAction;
 class QCheckBox;
 class QComboBox;
 class QFileDialog;
 class QFrame;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 class QTableView;
 class QTimer;
@@ -83,6 +88,9 @@ private:
     void writeSetting(store::SettingKey key, const std::string& value);
     void sizeColumns();
     void keyPressEvent(QKeyEvent* event) override;
+    // The grid's context menu: audition of the row under the pointer, and its stop.
+    void showRowMenu(const QPoint& at);
+    void auditionMenuRow();
 
     Scheduler& scheduler_;
     EditorState& editor_;
@@ -93,6 +101,11 @@ private:
     bool lockTold_ = false;    // ... and has been told so in this window
     bool settingsRefusalTold_ = false;
     QAbstractItemView::EditTriggers typingTriggers_;  // how the grid's cells are typed into
+    // The row the context menu was opened on, as the grid showed it then; none off the rows.
+    struct MenuRow {
+        std::string path, length, count;
+    };
+    std::optional<MenuRow> menuRow_;
 
     // Controls (their object names in brackets).
     QLineEdit* seasonAnnouncementBox_ = nullptr;  // 编辑框_数据变动, hidden
@@ -113,6 +126,9 @@ private:
     QPushButton* lengthOkButton_ = nullptr;       // 按钮_修改播放时间
     QTimer* reconnectTimer_ = nullptr;            // 时钟1
     QFileDialog* fileChooser_ = nullptr;          // 通用对话框1
+    QMenu* rowMenu_ = nullptr;                    // 菜单_表格行, the grid's context menu
+    QAction* auditionAction_ = nullptr;           // 菜单_试听
+    QAction* stopAuditionAction_ = nullptr;       // 菜单_停止试听
     // The operator's moves of the grid cursor.
     platform::widgets::OperatorCursor* cursor_ = nullptr;
 };

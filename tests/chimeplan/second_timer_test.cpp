@@ -33,21 +33,20 @@ TEST(SecondBeat, FiresJustAfterEachSecondAndNeverTwiceInOne) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        const chimeplan::BeatStep step = chimeplan::NextBeat(At(5, c.millisecond),
-                                                             c.sameSecondAsLastBeat);
+        const chimeplan::BeatStep step =
+            chimeplan::NextBeat(At(5, c.millisecond), c.sameSecondAsLastBeat);
         EXPECT_EQ(step.runPass, c.runPass);
         EXPECT_EQ(step.nextInMs, c.nextInMs);
     }
 }
 
-// On the machine's clock the beats fall in consecutive seconds, each once, and the timer named 时钟1
-// runs until stopped.
+// On the machine's clock the beats fall in consecutive seconds, each once, and the timer named
+// 时钟1 runs until stopped.
 TEST(SecondBeat, BeatsOnTheMachinesClockStepOneSecondAtATime) {
     QObject owner;
     std::vector<platform::LocalDateTime> beats;
     chimeplan::SecondTimer timer(
-        platform::DefaultClock(),
-        [&](const platform::LocalDateTime& now) { beats.push_back(now); },
+        platform::DefaultClock(), [&](const platform::LocalDateTime& now) { beats.push_back(now); },
         QStringLiteral("时钟1"), &owner);
     timer.start();
     EXPECT_TRUE(owner.findChild<QTimer*>(QStringLiteral("时钟1"))->isActive());
