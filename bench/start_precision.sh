@@ -5,8 +5,9 @@
 # its event's second that was: p50, p99 and the largest, in milliseconds.
 # With CUT=1 every other event plays a quiet piece still playing when the next falls due: the
 # loud events, which are measured, each cut the sound before them.
-# The recording is placed in time by the moment parec stops; parec's own latency (20 ms asked)
-# makes the figures err on the late side, never on the early one.
+# The recording is placed in time by the moment parec stops. parec's own latency (20 ms asked) and
+# the null sink, which mixes ahead in blocks, make that good to some tens of milliseconds either
+# way; the play log's 开始 (when the first samples went to the server) is shown beside it.
 # Usage: bash bench/start_precision.sh [BUILD_DIR] [EVENTS]   (defaults: build, 60)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -20,26 +21,8 @@ for tool in pulseaudio pactl parec pacat sqlite3 iconv; do
   command -v "$tool" >/dev/null || { echo "$tool is not installed" >&2; exit 1; }
 done
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-export XDG_RUNTIME_DIR=$work/xdg HOME=$work/home
-mkdir -m 700 -p "$XDG_RUNTIME_DIR" "$HOME"
-pulseaudio -n --daemonize=no --exit-idle-time=-1 --disallow-exit --use-pid-file=no \
-  --load="module-null-sink sink_name=cap" \
-  --load="module-native-protocol-unix auth-anonymous=1" >"$work/pulse.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
-pactl info >/dev/null || { echo "PulseAudio did not start:"; cat "$work/pulse.log"; exit 1; }
-pactl set-default-sink cap
-# The first stream after the server starts is taken up late; a moment of silence gets that over.
-timeout 1.5 pacat --format=s16le --rate=44100 --channels=1 /dev/zero || true
+# A private sound server.
+source scripts/private-pulse.sh
 
 # The whole run falls on one date: the events must all be on today's list.
 span=$(( events * 2 + 30 ))
@@ -81,9 +64,8 @@ kill "$parec_pid"
 stopped=$(date +%s.%N)
 wait "$parec_pid" 2>/dev/null || true
 
-# A sound begins after at least 0.1 s below the threshold; a cut piece falls silent for less than
-# that before the next begins only if the next is late by so much that it shows anyway.
-# The bell is at half of full scale, the quiet piece at an eighth.
+# A sound begins where the level first passes the threshold after at least 0.1 s below it: the
+# bell is at half of full scale, the quiet piece at an eighth, below the threshold.
 "$build/bench/sound-onsets" "$work/rec.raw" 44100 8000 0.1 >"$work/onsets"
 # Each sound belongs to the event whose second is nearest; its delay in milliseconds.
 awk -v t="$stopped" -v first="$first_epoch" -v n="$events" -v cut="$cut" '

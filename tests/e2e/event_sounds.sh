@@ -6,27 +6,8 @@
 set -euo pipefail
 built_run=$1 tools=$2 tones=$3 sound_span=$4
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
 # A private sound server.
-export XDG_RUNTIME_DIR=$work/xdg HOME=$work/home
-mkdir -m 700 -p "$XDG_RUNTIME_DIR" "$HOME"
-pulseaudio -n --daemonize=no --exit-idle-time=-1 --disallow-exit --use-pid-file=no \
-  --load="module-null-sink sink_name=cap" \
-  --load="module-native-protocol-unix auth-anonymous=1" >"$work/pulse.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
-pactl info >/dev/null || { echo "PulseAudio did not start:"; cat "$work/pulse.log"; exit 1; }
-pactl set-default-sink cap
-# The first stream after the server starts is taken up late; a moment of silence gets that over.
-timeout 1.5 pacat --format=s16le --rate=44100 --channels=1 /dev/zero || true
+source "$(dirname "$0")/../../scripts/private-pulse.sh"
 
 # Not across midnight: the event must fall on today's list.
 while [ "$(date +%H%M%S)" -ge 235940 ]; do sleep 5; done
@@ -68,8 +49,9 @@ read -r begin duration < <(awk -v s="$samples" -v f="$first" -v l="$last" -v t="
   -v e="$event_epoch" 'BEGIN { start = t - (s - f) / 44100; end = t - (s - l) / 44100;
                                printf "%.3f %.3f\n", start - e, end - start }')
 echo "sound began ${begin} s after the event's second and lasted ${duration} s"
-# The event sounds in the pass of its own second (how precisely is for bench/start_precision.sh);
+# The event sounds in the pass of its own second (how precisely is for bench/start_precision.sh;
+# the recording is placed in time to some tens of milliseconds, either way);
 # the player ends the sound at the play length itself, not at the pass after it.
-awk -v b="$begin" -v d="$duration" 'BEGIN { exit !(b >= 0 && b <= 0.5 && d >= 2.9 && d <= 3.2) }' || {
-  echo "FAIL: expected a start 0-0.5 s after the event and a length of 2.9-3.2 s"; exit 1; }
+awk -v b="$begin" -v d="$duration" 'BEGIN { exit !(b >= -0.1 && b <= 0.5 && d >= 2.9 && d <= 3.2) }' || {
+  echo "FAIL: expected a start within 0.5 s of the event and a length of 2.9-3.2 s"; exit 1; }
 echo "PASS"
