@@ -10,7 +10,7 @@ set -euo pipefail
 build=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev libxkbcommon-dev
-  libsqlite3-dev libmpg123-dev libical-dev libebur128-dev lame
+  libsqlite3-dev libmpg123-dev libical-dev libebur128-dev libsystemd-dev lame
 )
 # To make the .deb and check it.
 package=(dpkg-dev file lintian desktop-file-utils)
