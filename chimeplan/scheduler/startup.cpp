@@ -7,13 +7,24 @@
 #include "chimeplan/scheduler/main_window.h"
 #include "chimeplan/scheduler/mp3_event_player.h"
 #include "chimeplan/scheduler/scheduler.h"
+#include "chimeplan/scheduler/service_beat.h"
 #include "chimeplan/timelist/editor_state.h"
 #include "chimeplan/timelist/time_list_window.h"
 #include "platform/clock.h"
+#include "platform/instance_lock.h"
 #include "platform/run_directory.h"
+#include "platform/service_notify.h"
+#include "platform/termination_signals.h"
 #include "store/settings.h"
 
 #include <QApplication>
+#include <QCoreApplication>
+#include <QSocketNotifier>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string_view>
 
 namespace chimeplan {
 
@@ -46,6 +57,64 @@ int RunChimeplan(int argc, char** argv) {
     });
     window.show();
     return app.exec();
+}
+
+bool WantsService(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i)
+        if (std::string_view(argv[i]) == "--service") return true;
+    return false;
+}
+
+int RunChimeplanService(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("chimeplan"));
+
+    platform::SetRunDirectory(platform::ExecutableDirectory());
+    platform::EnterRunDirectory();
+
+    // First of all: a second scheduler of the same run directory would ring every bell twice.
+    platform::InstanceLock::Refusal refusal{};
+    const std::string lockPath = platform::InstanceLockPath();
+    const std::optional<platform::InstanceLock> lock =
+        platform::InstanceLock::acquire(lockPath, &refusal);
+    if (!lock) {
+        if (refusal == platform::InstanceLock::Refusal::HeldElsewhere)
+            std::fprintf(stderr,
+                         "chimeplan：此运行目录已有排程程序在运行（锁文件 %s），本次不启动。\n",
+                         lockPath.c_str());
+        else
+            std::fprintf(stderr, "chimeplan：无法使用锁文件 %s（%s），本次不启动。\n",
+                         lockPath.c_str(), std::strerror(errno));
+        return 1;
+    }
+
+    // Before the scheduler exists, so that a stop asked for during start-up ends the run as soon
+    // as the loop runs.
+    platform::TerminationSignals stopSignals;
+    QSocketNotifier stopRequest(stopSignals.readFd(), QSocketNotifier::Read);
+    QObject::connect(&stopRequest, &QSocketNotifier::activated, &app, [&] {
+        if (stopSignals.take() == 0) return;
+        platform::NotifyStopping();
+        QCoreApplication::quit();
+    });
+
+    // A plug-in that cannot be bound ends the process with a line on standard error (the binding's
+    // default): there is no one to show a box to.
+    DllBinding binding;
+    binding.fill();
+
+    const platform::Clock& clock = platform::DefaultClock();
+    Scheduler scheduler(binding, std::make_unique<Mp3EventPlayer>(OutputOfTheSettings()), clock,
+                        clock.now());
+    ServiceBeat beat(scheduler, clock);
+    beat.start();
+
+    std::fprintf(stderr, "chimeplan：以服务方式运行，运行目录 %s\n",
+                 platform::RunDirectory().c_str());
+    platform::NotifyReady();
+    const int status = app.exec();
+    std::fprintf(stderr, "chimeplan：服务已停止\n");
+    return status;
 }
 
 }  // namespace chimeplan
