@@ -1,5 +1,6 @@
 # The Debian package (cpack -G DEB): the programs and plug-ins under /usr/lib/chimeplan with links
-# in /usr/bin, desktop launchers and icons, and an autostart entry to copy by hand.
+# in /usr/bin, desktop launchers and icons, an autostart entry to copy by hand and a systemd user
+# unit to enable by hand.
 #
 # The operator's data is not in the package. It lives in /var/lib/chimeplan (setup/pz.ini, db/,
 # ls/mdb.mdb, ls/music/), made by the postinst for whatever is missing, and the run directory
@@ -22,6 +23,9 @@ install(FILES packaging/chimeplan.desktop packaging/quickcue.desktop
 # Not active by itself: README.md tells how to switch it on for the operator's account.
 install(FILES packaging/chimeplan-autostart.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/chimeplan)
+# The scheduler as a service of the operator's account (chimeplan --service); also not active by
+# itself: the operator enables it with systemctl --user.
+install(FILES packaging/chimeplan.service DESTINATION lib/systemd/user)
 
 # The links into the data folder, only in the package (component "datalinks"; a plain
 # "cmake --install" lays out real files instead, component "rundata").
@@ -83,9 +87,9 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION sound)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_RELEASE ${CHIMEPLAN_DEB_RELEASE})
-# The libraries (Qt 6 Widgets, SQLite, libical, libmpg123, libout123, libebur128, the C++
-# runtime) come from dpkg-shlibdeps; mpg123 brings libout123's output modules (pulse, alsa),
-# passwd brings groupadd.
+# The libraries (Qt 6 Widgets, SQLite, libical, libmpg123, libout123, libebur128, libsystemd,
+# the C++ runtime) come from dpkg-shlibdeps; mpg123 brings libout123's output modules (pulse,
+# alsa), passwd brings groupadd.
 # Without a Chinese font every text of the windows is boxes, and without Qt's translations its
 # own buttons and file chooser are in English.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
