@@ -210,7 +210,8 @@ TEST_F(ServiceMode, ATerminationRequestEndsItInGoodOrder) {
     for (int signal : {SIGTERM, SIGINT}) {
         SCOPED_TRACE(strsignal(signal));
         auto service = start();
-        ASSERT_EQ(manager.next(), "READY=1") << service->errors();
+        // What the run before left in the socket goes by.
+        ASSERT_TRUE(manager.waitFor("READY=1")) << service->errors();
         ASSERT_TRUE(manager.waitFor("WATCHDOG=1"));
 
         service->signal(signal);
@@ -226,9 +227,11 @@ TEST_F(ServiceMode, AfterAKillTheNextOneStartsAtOnce) {
     ASSERT_EQ(killed->exitStatus(), std::optional<int>(-1));
     ASSERT_TRUE(fs::exists(run / "db/chimeplan.lock"));
 
+    // The killed one's last messages may still wait in the socket: they go by.
     auto next = start("next");
-    EXPECT_EQ(manager.next(), "READY=1") << next->errors();
+    ASSERT_TRUE(manager.waitFor("READY=1")) << next->errors();
     EXPECT_TRUE(manager.waitFor("WATCHDOG=1")) << next->errors();
+    EXPECT_EQ(next->exitStatus(0ms), std::nullopt);
 }
 
 }  // namespace
