@@ -1,5 +1,7 @@
 #include "chimeplan/scheduler/startup.h"
 
+#include "chimeplan/control/control_command.h"
+#include "chimeplan/control/control_server.h"
 #include "chimeplan/scheduler/artwork.h"
 #include "chimeplan/scheduler/dll_binding.h"
 #include "chimeplan/scheduler/event_sound.h"
@@ -25,6 +27,10 @@ int RunChimeplan(int argc, char** argv) {
     platform::SetRunDirectory(platform::ExecutableDirectory());
     platform::EnterRunDirectory();
 
+    // One schedule a run directory: a second start brings the running one's window to the front
+    // and ends.
+    if (control::RaiseRunningScheduler(platform::RunDirectory())) return 0;
+
     DllBinding binding;
     binding.fill();
     binding.setFatalHandler(&ShowFatalBindingError);
@@ -45,6 +51,20 @@ int RunChimeplan(int argc, char** argv) {
         list.exec();
     });
     window.show();
+
+    // The control socket serves the same scheduler: `chimeplan --status` and the others, and a
+    // second start's "raise".
+    control::ControlServer control(scheduler, clock);
+    control.setRaiseAction([&window] {
+        window.showNormal();
+        window.raise();
+        window.activateWindow();
+    });
+    QObject::connect(&control, &control::ControlServer::stateChanged, &window,
+                     [&window] { window.followScheduler(); });
+    if (!control.listen(platform::RunDirectory()))
+        qWarning("chimeplan: the control socket cannot listen: %s",
+                 qUtf8Printable(control.errorString()));
     return app.exec();
 }
 
