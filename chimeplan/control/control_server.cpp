@@ -12,6 +12,12 @@
 #include <variant>
 
 namespace chimeplan::control {
+namespace {
+
+// How much a watcher may leave unread (some hundred statuses) before it is dropped.
+constexpr qint64 kMaxUnreadBytes = 256 * 1024;
+
+}  // namespace
 
 ControlServer::ControlServer(Scheduler& scheduler, const platform::Clock& clock,
                              ClockWatch::SyncReader syncReader, QObject* parent)
@@ -133,8 +139,16 @@ void ControlServer::serve(QLocalSocket* socket, const ControlRequest& request) {
 void ControlServer::reportPass() {
     if (watchers_.empty()) return;
     const QByteArray line = AnswerLine(OkAnswer(status()));
-    for (QLocalSocket* watcher : watchers_)
-        watcher->write(line);
+    // A watcher that does not read would have the server keep every line for it.
+    std::vector<QLocalSocket*> stalled;
+    for (QLocalSocket* watcher : watchers_) {
+        if (watcher->bytesToWrite() > kMaxUnreadBytes)
+            stalled.push_back(watcher);
+        else
+            watcher->write(line);
+    }
+    for (QLocalSocket* watcher : stalled)
+        drop(watcher);
 }
 
 QJsonObject ControlServer::status() const {

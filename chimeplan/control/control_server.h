@@ -33,7 +33,8 @@ public:
     using Admission = std::function<bool(qintptr socketDescriptor)>;
 
     // The passes of `scheduler` are reported to the watchers: the server takes the scheduler's
-    // pass listener. `clock` gives the tick count a status's age is measured with.
+    // pass listener (one server a scheduler). `clock` gives the tick count a status's age is
+    // measured with.
     ControlServer(Scheduler& scheduler, const platform::Clock& clock,
                   ClockWatch::SyncReader syncReader = platform::ReadClockSync,
                   QObject* parent = nullptr);

@@ -232,6 +232,21 @@ TEST_F(Control, AWatchGetsTheStatusAfterEveryPass) {
     EXPECT_EQ(peer.waiting(), 0);
 }
 
+// A watcher that stops reading is dropped before the server has kept much for it.
+TEST_F(Control, AWatcherThatDoesNotReadIsDropped) {
+    Peer stalled(runDirectory());
+    ASSERT_TRUE(stalled.ask("{\"request\":\"watch\"}\n").value(QStringLiteral("ok")).toBool());
+    // Passes without a turn of the event loop between them: the lines pile up in the server, as
+    // they do for a watcher that reads nothing.
+    for (int i = 0; i < 1000; ++i) {
+        clock.advance(std::chrono::seconds(1));
+        fire();
+    }
+    EXPECT_TRUE(stalled.closedByServer());
+    Peer next(runDirectory());
+    EXPECT_TRUE(next.ask("{\"request\":\"status\"}\n").value(QStringLiteral("ok")).toBool());
+}
+
 // What is not a request gets an error, and the connection serves the next line.
 TEST_F(Control, AMalformedLineIsAnsweredWithAnErrorAndTheConnectionStays) {
     const char* const wrong[] = {
