@@ -87,6 +87,7 @@ MainWindow::MainWindow(Scheduler& scheduler, const platform::Clock& clock,
     creditLabel_->setText(Q(store::ReadSetting(store::keys::kCredit)));
     renderRunning(view);
     renderTimetableProblems(view.timetableProblems);
+    passTimer_->start();
 
     connect(rainyButton_, &QRadioButton::toggled, this,
             [this](bool rainy) { scheduler_.setRainMode(rainy); });
@@ -200,7 +201,11 @@ void MainWindow::createControls() {
 }
 
 void MainWindow::timerFired(const platform::LocalDateTime& now) {
-    renderPass(scheduler_.pass(now));
+    const PassView view = scheduler_.pass(now);
+    // The beat goes on while paused, so that the scheduler can tell it is alive; such a pass
+    // reads, plays and shows nothing new.
+    if (view.paused) return;
+    renderPass(view);
     const ClockMarkView mark = clockWatch_.look(now, clock_.tickCountMs());
     if (mark.newStep) scheduler_.logClockStep(*mark.newStep);
     renderClockMark(mark);
@@ -276,10 +281,12 @@ void MainWindow::renderTimetableProblems(int count) {
 void MainWindow::renderRunning(const StateView& view) {
     pauseButton_->setText(Q(view.pauseCaption));
     runningLabel_->setText(Q(view.runningText));
-    if (view.paused)
+    // Running again: a pass at once shows where the schedule stands.
+    if (renderedPaused_ && !view.paused) {
         passTimer_->stop();
-    else
         passTimer_->start();
+    }
+    renderedPaused_ = view.paused;
 }
 
 void MainWindow::pauseOrContinue() {
@@ -289,6 +296,16 @@ void MainWindow::pauseOrContinue() {
     else
         scheduler_.pause();
     renderRunning(scheduler_.stateView());
+}
+
+void MainWindow::followScheduler() {
+    const StateView view = scheduler_.stateView();
+    // The radio button's own signal sets the mode the scheduler already has.
+    (view.rainMode ? rainyButton_ : sunnyButton_)->setChecked(true);
+    modeLabel_->setText(Q(view.modeText));
+    seasonLabel_->setText(Q(view.seasonText));
+    setWeekdayLabel_->setText(Q(view.setWeekday));
+    renderRunning(view);
 }
 
 void MainWindow::openCalendar() {

@@ -39,6 +39,10 @@ public:
     // What 配置 does: open the editor (the program sets it; the window does not know the editor).
     void setConfigureAction(std::function<void()> action) { configure_ = std::move(action); }
 
+    // Renders the scheduler's state after a command that did not come through this window (the
+    // control socket): running or paused, the mode, the list that plays.
+    void followScheduler();
+
     // The clock's sync state and the steps of the wall clock during the run.
     const ClockWatch& clockWatch() const { return clockWatch_; }
 
@@ -56,7 +60,7 @@ private:
     void renderCalendarProblems(const std::string& problems);
     // How many problems the check found in the list that plays; hidden when there are none.
     void renderTimetableProblems(int count);
-    // Shows the running state and runs the timer while the scheduler runs.
+    // Shows the running state; on the way from paused to running the beat starts afresh.
     void renderRunning(const StateView& view);
     void renderPass(const PassView& view);
     void renderClockMark(const ClockMarkView& view);
@@ -91,6 +95,7 @@ private:
     QPushButton* playLogButton_ = nullptr;        // 按钮_播放记录
     QPointer<PlayLogWindow> playLogWindow_;       // the one play log window, while it is open
     SecondTimer* passTimer_ = nullptr;            // its timer is 时钟1
+    bool renderedPaused_ = false;                 // the running state shown is the paused one
 };
 
 }  // namespace chimeplan

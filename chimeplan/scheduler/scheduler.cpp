@@ -117,7 +117,13 @@ void Scheduler::logNotPlayed(int day, std::int32_t time, const char* result,
     row.path = events_.readText(kPath);
     row.result = result;
     row.note = note;
+    noteLogged({row.date, row.plannedTime, row.name}, row.result, row.note);
     log_->add(std::move(row));
+}
+
+void Scheduler::noteLogged(const store::LoggedEventKey& event, const std::string& result,
+                           const std::string& note) {
+    lastLogged_ = LoggedResult{event.date, event.plannedTime, event.name, result, note};
 }
 
 void Scheduler::logClockStep(const platform::ClockStep& step) {
@@ -136,10 +142,12 @@ void Scheduler::followPlayback() {
     }
     if (report.failure == Failure::kUndecodable) {
         log_->setResult(playing_->event, store::outcome::kUndecodable, "文件不能作为 MP3 解码");
+        noteLogged(playing_->event, store::outcome::kUndecodable, "文件不能作为 MP3 解码");
         playing_.reset();
     } else if (report.failure == Failure::kNoOutput) {
-        log_->setResult(playing_->event, store::outcome::kNoOutput,
-                        playing_->startLogged ? "声音输出中途停止" : "声音输出无法打开");
+        const char* note = playing_->startLogged ? "声音输出中途停止" : "声音输出无法打开";
+        log_->setResult(playing_->event, store::outcome::kNoOutput, note);
+        noteLogged(playing_->event, store::outcome::kNoOutput, note);
         playing_.reset();
     } else if (report.endedAfterMs) {
         log_->finish(playing_->event,
@@ -442,6 +450,7 @@ void Scheduler::playDueRow(std::int32_t time, int day, const platform::LocalDate
     }
     if (late >= 2)
         row.note += (row.note.empty() ? "" : "；") + ("晚" + std::to_string(late) + "秒");
+    noteLogged({row.date, row.plannedTime, row.name}, row.result, row.note);
     log_->add(std::move(row));
 }
 
@@ -456,9 +465,13 @@ void Scheduler::prepareRow(int day) {
 }
 
 PassView Scheduler::pass(const platform::LocalDateTime& clockNow) {
+    // A paused scheduler's passes count too: they tell that the beat still calls.
+    lastPassAt_ = clockNow;
+    lastPassTick_ = clock_.tickCountMs();
     if (paused_) {
         // No pass runs while paused: nothing is read, played or stopped.
         static_cast<StateView&>(lastView_) = stateView();
+        if (passListener_) passListener_();
         return lastView_;
     }
     passTick_ = clock_.tickCountMs();
@@ -541,6 +554,7 @@ PassView Scheduler::pass(const platform::LocalDateTime& clockNow) {
     } else {
         view.countdown = countdown;
         view.nextEventName = nextName;
+        if (nextFound) view.nextEventTime = next;
     }
 
     // Stop a playback whose length has run out (and, harmlessly, nothing when nothing plays).
@@ -558,6 +572,7 @@ PassView Scheduler::pass(const platform::LocalDateTime& clockNow) {
     events_.close();
     rainRows_.close();
     lastView_ = view;
+    if (passListener_) passListener_();
     return view;
 }
 

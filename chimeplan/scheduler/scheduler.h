@@ -49,6 +49,7 @@
 #include "store/school_calendar.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -91,6 +92,17 @@ struct PassView : StateView {
     std::string calendarProblems;
     // False when the play log cannot be written: the main window says so.
     bool logKept = true;
+    // The planned time (HHMMSS) of the event the countdown runs to; none when no event is next.
+    std::optional<std::int32_t> nextEventTime;
+};
+
+// The latest result the scheduler wrote to the play log for an event.
+struct LoggedResult {
+    std::string date;              // YYYY-MM-DD
+    std::int32_t plannedTime = 0;  // HHMMSS
+    std::string name;
+    std::string result;
+    std::string note;
 };
 
 // The countdown text of a pass that could not read the event list (database missing, locked
@@ -117,8 +129,18 @@ public:
     Scheduler& operator=(const Scheduler&) = delete;
 
     // One pass at `now`. While paused nothing is read, played or stopped: the last pass's view
-    // comes back with the paused state.
+    // comes back with the paused state. Each call, paused or not, counts as the latest pass and is
+    // told to the pass listener.
     PassView pass(const platform::LocalDateTime& now);
+    // Told after every pass, once its view is kept (see lastView()).
+    void setPassListener(std::function<void()> listener) { passListener_ = std::move(listener); }
+    // The latest pass: its time and the clock's tick count then; none before the first.
+    const std::optional<platform::LocalDateTime>& lastPassAt() const { return lastPassAt_; }
+    std::uint32_t lastPassTick() const { return lastPassTick_; }
+    // What the latest pass showed.
+    const PassView& lastView() const { return lastView_; }
+    // The latest result written to the play log for an event; none before the first.
+    const std::optional<LoggedResult>& lastLogged() const { return lastLogged_; }
 
     // Pauses and stops what plays.
     void pause();
@@ -132,6 +154,7 @@ public:
     // a pause the events of the date that fell due during it are logged 暂停中.
     void resume(const platform::LocalDateTime& now);
     bool isPaused() const { return paused_; }
+    bool isRainMode() const { return rainMode_; }
 
     // Rainy-day mode: events that ask for it play a rainy-day piece instead of their own file.
     void setRainMode(bool rainy) { rainMode_ = rainy; }
@@ -181,6 +204,9 @@ private:
     // Has the player get ready for the row the event list stands on, due in the next second of
     // `day`, if it is to play its own file then.
     void prepareRow(int day);
+    // Keeps what was written to the log for an event as the latest result.
+    void noteLogged(const store::LoggedEventKey& event, const std::string& result,
+                    const std::string& note);
     // A row for the event the list stands on that did not play.
     void logNotPlayed(int day, std::int32_t time, const char* result, const std::string& note);
     // Writes what the player told of the open row's playback: its first sound, a failure, or its
@@ -246,6 +272,10 @@ private:
     std::uint32_t seedCounter_ = 0;                // grows with every rainy-day pick
     std::uint32_t passTick_ = 0;                   // the tick count of the running pass
     PassView lastView_;                            // what the last pass showed
+    std::optional<platform::LocalDateTime> lastPassAt_;
+    std::uint32_t lastPassTick_ = 0;
+    std::function<void()> passListener_;
+    std::optional<LoggedResult> lastLogged_;
 
     std::unique_ptr<store::PlayLog> log_;
     std::unique_ptr<platform::audio::LoudnessCache> loudness_;  // made when first needed

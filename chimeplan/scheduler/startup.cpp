@@ -1,5 +1,7 @@
 #include "chimeplan/scheduler/startup.h"
 
+#include "chimeplan/control/control_command.h"
+#include "chimeplan/control/control_server.h"
 #include "chimeplan/scheduler/artwork.h"
 #include "chimeplan/scheduler/dll_binding.h"
 #include "chimeplan/scheduler/event_sound.h"
@@ -12,6 +14,7 @@
 #include "chimeplan/timelist/time_list_window.h"
 #include "platform/clock.h"
 #include "platform/instance_lock.h"
+#include "platform/peer_access.h"
 #include "platform/run_directory.h"
 #include "platform/service_notify.h"
 #include "platform/termination_signals.h"
@@ -19,6 +22,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QMessageBox>
 #include <QSocketNotifier>
 
 #include <cerrno>
@@ -27,6 +31,24 @@
 #include <string_view>
 
 namespace chimeplan {
+namespace {
+
+// Only the scheduler's own account, root and the members of the group that owns the data (the
+// package's chimeplan group) may ask the scheduler anything.
+void AdmitTheDataGroup(control::ControlServer& server) {
+    const std::optional<gid_t> group = platform::GroupOf(platform::RunDirectory() + "/db");
+    server.setAdmission([group](qintptr socket) {
+        return platform::PeerMayControl(static_cast<int>(socket),
+                                        group.value_or(static_cast<gid_t>(-1)));
+    });
+}
+
+void ShowStartRefused(const QString& text) {
+    QMessageBox box(QMessageBox::Information, QStringLiteral("chimeplan"), text, QMessageBox::Ok);
+    box.exec();
+}
+
+}  // namespace
 
 int RunChimeplan(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -35,6 +57,33 @@ int RunChimeplan(int argc, char** argv) {
 
     platform::SetRunDirectory(platform::ExecutableDirectory());
     platform::EnterRunDirectory();
+
+    // One schedule a run directory: a second start brings the running one's window to the front
+    // and ends; with the schedule run as a service, the start says so and ends.
+    switch (control::RaiseRunningScheduler(platform::RunDirectory())) {
+        case control::RaiseResult::kRaised:
+            return 0;
+        case control::RaiseResult::kNoWindow:
+            ShowStartRefused(QStringLiteral(
+                "排程已在后台作为服务运行，铃声照常播放。\n本程序不再启动第二个排程；"
+                "可用 chimeplan --status 查看它的状态。"));
+            return 0;
+        case control::RaiseResult::kNoScheduler:
+            break;
+    }
+    // A scheduler that holds the lock but does not answer (hung, or still starting) keeps it: a
+    // second schedule would ring every bell twice. An account that cannot make the lock file at
+    // all runs as before.
+    platform::InstanceLock::Refusal refusal{};
+    const std::string lockPath = platform::InstanceLockPath();
+    const std::optional<platform::InstanceLock> lock =
+        platform::InstanceLock::acquire(lockPath, &refusal);
+    if (!lock && refusal == platform::InstanceLock::Refusal::HeldElsewhere) {
+        ShowStartRefused(QStringLiteral("此运行目录已有排程程序在运行，但它没有应答（锁文件 %1）。"
+                                        "\n本次不启动，以免铃声响两遍。")
+                             .arg(QString::fromStdString(lockPath)));
+        return 1;
+    }
 
     DllBinding binding;
     binding.fill();
@@ -56,6 +105,21 @@ int RunChimeplan(int argc, char** argv) {
         list.exec();
     });
     window.show();
+
+    // The control socket serves the same scheduler: `chimeplan --status` and the others, and a
+    // second start's "raise".
+    control::ControlServer control(scheduler, clock);
+    AdmitTheDataGroup(control);
+    control.setRaiseAction([&window] {
+        window.showNormal();
+        window.raise();
+        window.activateWindow();
+    });
+    QObject::connect(&control, &control::ControlServer::stateChanged, &window,
+                     [&window] { window.followScheduler(); });
+    if (!control.listen(platform::RunDirectory()))
+        qWarning("chimeplan: the control socket cannot listen: %s",
+                 qUtf8Printable(control.errorString()));
     return app.exec();
 }
 
@@ -108,6 +172,13 @@ int RunChimeplanService(int argc, char** argv) {
                         clock.now());
     ServiceBeat beat(scheduler, clock);
     beat.start();
+
+    // `chimeplan --status`, `--pause` and `--continue` ask it through the control socket.
+    control::ControlServer control(scheduler, clock);
+    AdmitTheDataGroup(control);
+    if (!control.listen(platform::RunDirectory()))
+        std::fprintf(stderr, "chimeplan：控制接口无法监听：%s\n",
+                     qUtf8Printable(control.errorString()));
 
     std::fprintf(stderr, "chimeplan：以服务方式运行，运行目录 %s\n",
                  platform::RunDirectory().c_str());

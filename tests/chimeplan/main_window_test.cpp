@@ -525,16 +525,22 @@ TEST_F(MainWindowStart, PauseStopsThePlaybackAndContinueRunsAgain) {
     QPushButton* pauseButton = button(*w, "超级按钮2");
     QLabel* clockLabel = label(*w, "透明标签_现行时间");
     ASSERT_TRUE(QTest::qWaitFor([&] { return !clockLabel->text().isEmpty(); }, 5000));
+    const QString clockBeforePause = clockLabel->text();
     pauseButton->click();
     EXPECT_TRUE(scheduler->isPaused());
-    EXPECT_FALSE(timer->isActive());
     EXPECT_EQ(pauseButton->text(), QStringLiteral("继续"));
     EXPECT_EQ(text(*w, "透明标签_运行状态"), QStringLiteral("状态：暂停运行"));
     ASSERT_FALSE(player.calls.empty());
     EXPECT_FALSE(player.calls.back().play);
 
-    // The event's second passes while paused.
+    // The event's second passes while paused. The beat goes on and its passes count (the
+    // scheduler tells it is alive), but they play nothing and the window shows nothing new.
+    EXPECT_TRUE(timer->isActive());
     clock.set(2026, 12, 16, 8, 0, 5);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return scheduler->lastPassAt() && scheduler->lastPassAt()->second == 5; }, 5000));
+    EXPECT_EQ(clockLabel->text(), clockBeforePause);
+    EXPECT_EQ(player.plays().size(), 0u);
     pauseButton->click();
     EXPECT_FALSE(scheduler->isPaused());
     EXPECT_TRUE(timer->isActive());
@@ -558,7 +564,7 @@ TEST_F(MainWindowStart, ThePauseButtonsCaptionDecidesNothing) {
     pauseButton->setText(QStringLiteral("继续"));
     pauseButton->click();
     EXPECT_TRUE(scheduler->isPaused());
-    EXPECT_FALSE(timer->isActive());
+    EXPECT_TRUE(timer->isActive());  // the beat goes on while paused
     EXPECT_EQ(pauseButton->text(), QStringLiteral("继续"));
 
     pauseButton->setText(QStringLiteral("暂停"));
@@ -597,7 +603,6 @@ TEST_F(MainWindowStart, TemporaryPlayStartsThePlayerAndPausesWithoutStopping) {
     auto w = open();
     button(*w, "超级按钮3")->click();
     EXPECT_TRUE(scheduler->isPaused());
-    EXPECT_FALSE(control<QTimer>(*w, "时钟1")->isActive());
     EXPECT_EQ(text(*w, "超级按钮2"), QStringLiteral("继续"));
     EXPECT_EQ(text(*w, "透明标签_运行状态"), QStringLiteral("状态：暂停运行"));
     EXPECT_TRUE(player.calls.empty());  // a piece that plays goes on playing
