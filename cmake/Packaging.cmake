@@ -25,7 +25,9 @@ install(FILES packaging/chimeplan-autostart.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/chimeplan)
 # The scheduler as a service of the operator's account (chimeplan --service); also not active by
 # itself: the operator enables it with systemctl --user.
-install(FILES packaging/chimeplan.service DESTINATION lib/systemd/user)
+# It starts the program through the link in the installation's own bin folder.
+configure_file(packaging/chimeplan.service.in chimeplan.service @ONLY)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/chimeplan.service DESTINATION lib/systemd/user)
 
 # The links into the data folder, only in the package (component "datalinks"; a plain
 # "cmake --install" lays out real files instead, component "rundata").
