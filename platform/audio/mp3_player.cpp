@@ -296,7 +296,7 @@ private:
                     outcome = Outcome::kStopped;
                     break;
                 }
-                if (tail_ && std::chrono::steady_clock::now() >= tail_->playedOut) letTailGo();
+                letGoWhatIsDue();
                 const std::size_t bytes = output.decode();
                 if (bytes == 0) break;  // the end of this round
                 outcome = outcomeOf(output.prepare());

@@ -10,6 +10,7 @@
 #include "store/play_log.h"
 #include "store/qt/grid_model.h"
 #include "tests/chimeplan/schedule_fixture.h"
+#include "tests/support/captured_sound.h"
 #include "tests/support/modal.h"
 #include "tests/support/wait_for.h"
 
@@ -47,10 +48,8 @@ T* Control(const QObject& parent, const char* name) {
 // The largest sample of a stream, as a share of full scale.
 double Peak(const CapturedStream& stream) {
     int peak = 0;
-    for (std::size_t i = 0; i + 1 < stream.bytes.size(); i += 2)
-        peak = std::max(
-            peak,
-            std::abs(int{static_cast<std::int16_t>(stream.bytes[i] | (stream.bytes[i + 1] << 8))}));
+    for (const std::int16_t sample : testing_support::Samples(stream.bytes))
+        peak = std::max(peak, std::abs(int{sample}));
     return peak / 32768.0;
 }
 

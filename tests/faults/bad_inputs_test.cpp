@@ -18,6 +18,7 @@
 #include "store/connection_texts.h"
 #include "tests/chimeplan/schedule_fixture.h"
 #include "tests/platform/audio/audio_files.h"
+#include "tests/support/captured_sound.h"
 
 #include <QLabel>
 #include <QTest>
@@ -81,10 +82,8 @@ TEST_F(BadInputs, UnplayableFilesAreSilentAndTheNextEventPlays) {
             EXPECT_EQ(platform::audio::AudioLengthSeconds(c.path), 2);
             EXPECT_EQ(streams[0].bytes.size(), 2u * 44100 * 2);
             int loudest = 0;
-            for (std::size_t b = 0; b + 1 < streams[0].bytes.size(); b += 2)
-                loudest =
-                    std::max(loudest, std::abs(static_cast<std::int16_t>(
-                                          streams[0].bytes[b] | (streams[0].bytes[b + 1] << 8))));
+            for (const std::int16_t sample : testing_support::Samples(streams[0].bytes))
+                loudest = std::max(loudest, std::abs(int{sample}));
             EXPECT_LT(loudest, 64);
         } else {
             EXPECT_EQ(platform::audio::AudioLengthSeconds(c.path), 0);

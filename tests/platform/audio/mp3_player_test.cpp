@@ -1,5 +1,6 @@
 #include "platform/audio/mp3_player.h"
 #include "tests/platform/audio/audio_files.h"
+#include "tests/support/captured_sound.h"
 #include "tests/support/wait_for.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +24,7 @@ using platform::audio::AudioOutput;
 using platform::audio::Capture;
 using platform::audio::CapturingOutput;
 using platform::audio::Mp3Player;
+using testing_support::Samples;
 using testing_support::ToneBytes;
 using testing_support::WaitFor;
 
@@ -33,14 +35,6 @@ bool WaitUntilIdle(const Mp3Player& player) {
 std::size_t CapturedBytes(const Capture& capture, std::size_t stream = 0) {
     const auto streams = capture.streams();
     return stream < streams.size() ? streams[stream].bytes.size() : 0;
-}
-
-std::vector<std::int16_t> Samples(const std::vector<unsigned char>& bytes) {
-    std::vector<std::int16_t> samples(bytes.size() / 2);
-    for (std::size_t i = 0; i < samples.size(); ++i) {
-        samples[i] = static_cast<std::int16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
-    }
-    return samples;
 }
 
 TEST(Mp3Player, PlaysTheWholeFileOnce) {
