@@ -18,4 +18,22 @@ bool StartDetachedProcess(const std::string& program) {
     return process.startDetached();
 }
 
+std::optional<int> RunAndWait(const std::string& program, const std::vector<std::string>& arguments,
+                              int timeoutMs) {
+    QProcess process;
+    QStringList list;
+    for (const std::string& argument : arguments)
+        list << QString::fromStdString(argument);
+    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    process.start(QString::fromStdString(program), list);
+    if (!process.waitForStarted(timeoutMs)) return std::nullopt;
+    if (!process.waitForFinished(timeoutMs)) {
+        process.kill();
+        process.waitForFinished(1000);
+        return std::nullopt;
+    }
+    if (process.exitStatus() != QProcess::NormalExit) return std::nullopt;
+    return process.exitCode();
+}
+
 }  // namespace platform

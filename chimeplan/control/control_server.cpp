@@ -129,8 +129,24 @@ void ControlServer::serve(QLocalSocket* socket, const ControlRequest& request) {
             if (std::find(watchers_.begin(), watchers_.end(), socket) == watchers_.end())
                 watchers_.push_back(socket);
             break;
+        case RequestKind::kPauseKeepingPlayback:
+            scheduler_.pauseKeepingPlayback();
+            emit stateChanged();
+            break;
+        case RequestKind::kCheckTimetable:
+            scheduler_.checkTimetable(request.rows);
+            extra[QStringLiteral("problems")] = ProblemsJson(scheduler_.timetableProblems());
+            emit stateChanged();
+            break;
+        case RequestKind::kAudition:
+            extra[QStringLiteral("audition")] =
+                AuditionName(scheduler_.audition(request.path, request.length, request.count));
+            break;
+        case RequestKind::kStopAudition:
+            scheduler_.stopAudition();
+            break;
     }
-    QJsonObject answer = OkAnswer(status());
+    QJsonObject answer = okAnswer();
     for (auto it = extra.begin(); it != extra.end(); ++it)
         answer.insert(it.key(), it.value());
     socket->write(AnswerLine(answer));
@@ -138,7 +154,7 @@ void ControlServer::serve(QLocalSocket* socket, const ControlRequest& request) {
 
 void ControlServer::reportPass() {
     if (watchers_.empty()) return;
-    const QByteArray line = AnswerLine(OkAnswer(status()));
+    const QByteArray line = AnswerLine(okAnswer());
     // A watcher that does not read would have the server keep every line for it.
     std::vector<QLocalSocket*> stalled;
     for (QLocalSocket* watcher : watchers_) {
@@ -149,6 +165,12 @@ void ControlServer::reportPass() {
     }
     for (QLocalSocket* watcher : stalled)
         drop(watcher);
+}
+
+QJsonObject ControlServer::okAnswer() const {
+    QJsonObject answer = OkAnswer(status());
+    answer[QStringLiteral("view")] = WindowViewJson(WindowViewOf(scheduler_));
+    return answer;
 }
 
 QJsonObject ControlServer::status() const {

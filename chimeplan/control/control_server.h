@@ -1,7 +1,8 @@
 #pragma once
 // The scheduler's end of the control protocol (control_protocol.h): a local server at the run
 // directory's control address (control_address.h) that answers status requests and carries out
-// pause, continue, rainy-day mode and the list to show on the scheduler it serves. It lives on
+// pause, continue, rainy-day mode, the list to show, the editor's check and audition on the
+// scheduler it serves. It lives on
 // the scheduler's thread and acts on it directly, between passes. Nothing listens on the network:
 // the socket is a Unix domain socket.
 
@@ -68,6 +69,8 @@ private:
     void serve(QLocalSocket* socket, const ControlRequest& request);
     void reportPass();
     QJsonObject status() const;
+    // "ok", the status and the view (control_protocol.h).
+    QJsonObject okAnswer() const;
 
     Scheduler& scheduler_;
     const platform::Clock& clock_;

@@ -3,6 +3,7 @@
 #include "chimeplan/scheduler/time_text.h"
 
 #include <QCoreApplication>
+#include <QJsonArray>
 #include <QJsonValue>
 #include <QString>
 
@@ -13,6 +14,10 @@ namespace {
 
 QJsonValue Text(const std::string& text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+std::string StringOf(const QJsonObject& json, const char* key) {
+    return json.value(QLatin1String(key)).toString().toStdString();
 }
 
 QString LocalStamp(const platform::LocalDateTime& t) {
@@ -80,6 +85,70 @@ QJsonObject StatusJson(const SchedulerStatus& status) {
                              : QJsonValue();
     json[QStringLiteral("pid")] = static_cast<qint64>(status.pid);
     return json;
+}
+
+WindowView WindowViewOf(const Scheduler& scheduler) {
+    WindowView view;
+    view.pass = scheduler.lastView();
+    static_cast<StateView&>(view.pass) = scheduler.stateView();
+    view.season = scheduler.activeList().season;
+    view.problemLines = scheduler.timetableProblemLines();
+    view.auditioning = scheduler.isAuditioning();
+    return view;
+}
+
+QJsonObject WindowViewJson(const WindowView& view) {
+    const PassView& pass = view.pass;
+    QJsonArray lines;
+    for (const std::string& line : view.problemLines)
+        lines.append(Text(line));
+    return {
+        {QStringLiteral("paused"), pass.paused},
+        {QStringLiteral("runningText"), Text(pass.runningText)},
+        {QStringLiteral("pauseCaption"), Text(pass.pauseCaption)},
+        {QStringLiteral("rainMode"), pass.rainMode},
+        {QStringLiteral("modeText"), Text(pass.modeText)},
+        {QStringLiteral("setWeekday"), Text(pass.setWeekday)},
+        {QStringLiteral("season"), Text(view.season)},
+        {QStringLiteral("seasonText"), Text(pass.seasonText)},
+        {QStringLiteral("timetableProblems"), pass.timetableProblems},
+        {QStringLiteral("clockText"), Text(pass.clockText)},
+        {QStringLiteral("systemWeekday"), Text(pass.systemWeekday)},
+        {QStringLiteral("countdown"), Text(pass.countdown)},
+        {QStringLiteral("nextEventName"), Text(pass.nextEventName)},
+        {QStringLiteral("listReadable"), pass.listReadable},
+        {QStringLiteral("todayText"), Text(pass.todayText)},
+        {QStringLiteral("calendarProblems"), Text(pass.calendarProblems)},
+        {QStringLiteral("logKept"), pass.logKept},
+        {QStringLiteral("problemLines"), lines},
+        {QStringLiteral("auditioning"), view.auditioning},
+    };
+}
+
+WindowView WindowViewOf(const QJsonObject& json) {
+    WindowView view;
+    PassView& pass = view.pass;
+    pass.paused = json.value(QStringLiteral("paused")).toBool();
+    pass.runningText = StringOf(json, "runningText");
+    pass.pauseCaption = StringOf(json, "pauseCaption");
+    pass.rainMode = json.value(QStringLiteral("rainMode")).toBool();
+    pass.modeText = StringOf(json, "modeText");
+    pass.setWeekday = StringOf(json, "setWeekday");
+    view.season = StringOf(json, "season");
+    pass.seasonText = StringOf(json, "seasonText");
+    pass.timetableProblems = json.value(QStringLiteral("timetableProblems")).toInt();
+    pass.clockText = StringOf(json, "clockText");
+    pass.systemWeekday = StringOf(json, "systemWeekday");
+    pass.countdown = StringOf(json, "countdown");
+    pass.nextEventName = StringOf(json, "nextEventName");
+    pass.listReadable = json.value(QStringLiteral("listReadable")).toBool(true);
+    pass.todayText = StringOf(json, "todayText");
+    pass.calendarProblems = StringOf(json, "calendarProblems");
+    pass.logKept = json.value(QStringLiteral("logKept")).toBool(true);
+    for (const QJsonValue& line : json.value(QStringLiteral("problemLines")).toArray())
+        view.problemLines.push_back(line.toString().toStdString());
+    view.auditioning = json.value(QStringLiteral("auditioning")).toBool();
+    return view;
 }
 
 }  // namespace chimeplan::control

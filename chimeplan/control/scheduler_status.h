@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace chimeplan::control {
 
@@ -44,5 +45,21 @@ SchedulerStatus StatusOf(const Scheduler& scheduler, std::uint32_t nowTick, bool
 // event, result, note), clockSynchronised, logKept, lastPassAt ("YYYY-MM-DDTHH:MM:SS.mmm", local
 // time, or null), lastPassAgeMs (or null), pid.
 QJsonObject StatusJson(const SchedulerStatus& status);
+
+// What a window attached to the scheduler shows of it: the latest pass's view with the state as
+// it is now (a command since that pass is shown at once), the season of the list that plays, the
+// problem lines of its check, whether an audition plays.
+struct WindowView {
+    PassView pass;
+    std::string season;
+    std::vector<std::string> problemLines;
+    bool auditioning = false;
+};
+
+WindowView WindowViewOf(const Scheduler& scheduler);
+// The view as an answer's "view" carries it (the PassView's fields by their names), and back;
+// what is missing stays empty.
+QJsonObject WindowViewJson(const WindowView& view);
+WindowView WindowViewOf(const QJsonObject& json);
 
 }  // namespace chimeplan::control

@@ -16,6 +16,7 @@ enum class AuditionStart {
     kUndecodable,   // the file gives no sound as MP3
     kNoPlayLength,  // its play length (音乐时长 times 播放次数) is no second at all
     kBellSounding,  // an event's bell sounds now
+    kNoScheduler,   // the scheduler a window is attached to does not answer
 };
 
 // What the operator is told when an audition does not start, naming the row's file where it

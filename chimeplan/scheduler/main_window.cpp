@@ -69,17 +69,28 @@ QLabel* Label(QWidget* parent, const char* name, const QString& text, int x, int
 
 MainWindow::MainWindow(Scheduler& scheduler, const platform::Clock& clock,
                        ClockWatch::SyncReader syncReader, QWidget* parent)
+    : MainWindow(std::make_unique<LocalScheduleLink>(scheduler), nullptr, clock,
+                 std::move(syncReader), parent) {}
+
+MainWindow::MainWindow(ScheduleLink& link, const platform::Clock& clock,
+                       ClockWatch::SyncReader syncReader, QWidget* parent)
+    : MainWindow(nullptr, &link, clock, std::move(syncReader), parent) {}
+
+MainWindow::MainWindow(std::unique_ptr<ScheduleLink> ownLink, ScheduleLink* link,
+                       const platform::Clock& clock, ClockWatch::SyncReader syncReader,
+                       QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
                           Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
-      scheduler_(scheduler),
+      ownLink_(std::move(ownLink)),
+      link_(link ? *link : *ownLink_),
       clock_(clock),
       clockWatch_(std::move(syncReader)) {
     createControls();
 
     // What the scheduler holds since its start-up; the labels the passes fill stay empty until
     // the first pass.
-    const StateView view = scheduler_.stateView();
+    const StateView view = link_.stateView();
     (view.rainMode ? rainyButton_ : sunnyButton_)->setChecked(true);
     seasonLabel_->setText(Q(view.seasonText));
     setWeekdayLabel_->setText(Q(view.setWeekday));
@@ -87,13 +98,20 @@ MainWindow::MainWindow(Scheduler& scheduler, const platform::Clock& clock,
     creditLabel_->setText(Q(store::ReadSetting(store::keys::kCredit)));
     renderRunning(view);
     renderTimetableProblems(view.timetableProblems);
-    passTimer_->start();
+    if (link_.runsPasses())
+        passTimer_->start();
+    else
+        link_.setPassListener([this](const std::optional<PassView>& pass) { passElsewhere(pass); });
 
-    connect(rainyButton_, &QRadioButton::toggled, this,
-            [this](bool rainy) { scheduler_.setRainMode(rainy); });
+    // Only the operator's click sets the mode: a mode the scheduler took from elsewhere is shown
+    // without being sent back.
+    connect(rainyButton_, &QRadioButton::clicked, this, [this] { link_.setRainMode(true); });
+    connect(sunnyButton_, &QRadioButton::clicked, this, [this] { link_.setRainMode(false); });
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() {
+    if (!link_.runsPasses()) link_.setPassListener({});
+}
 
 void MainWindow::createControls() {
     setObjectName(QStringLiteral("MainWindow"));
@@ -201,13 +219,32 @@ void MainWindow::createControls() {
 }
 
 void MainWindow::timerFired(const platform::LocalDateTime& now) {
-    const PassView view = scheduler_.pass(now);
+    const PassView view = link_.pass(now);
     // The beat goes on while paused, so that the scheduler can tell it is alive; such a pass
     // reads, plays and shows nothing new.
     if (view.paused) return;
+    showPass(view, now);
+}
+
+void MainWindow::passElsewhere(const std::optional<PassView>& view) {
+    if (!view) {
+        // The service is gone (restarting, or stopped): nothing shown may pass for its state.
+        runningLabel_->setText(QStringLiteral("状态：无应答"));
+        runningLabel_->setToolTip(QStringLiteral("后台的排程服务没有应答，正在重新连接。"));
+        countdownLabel_->clear();
+        nextEventLabel_->clear();
+        return;
+    }
+    runningLabel_->setToolTip({});
+    // A command from elsewhere (another window, the shell) shows with the pass after it.
+    followScheduler();
+    if (!view->paused) showPass(*view, clock_.now());
+}
+
+void MainWindow::showPass(const PassView& view, const platform::LocalDateTime& now) {
     renderPass(view);
     const ClockMarkView mark = clockWatch_.look(now, clock_.tickCountMs());
-    if (mark.newStep) scheduler_.logClockStep(*mark.newStep);
+    if (mark.newStep) link_.logClockStep(*mark.newStep);
     renderClockMark(mark);
 }
 
@@ -275,14 +312,14 @@ void MainWindow::renderTimetableProblems(int count) {
     timetableProblemsLabel_->setText(QStringLiteral("今日时刻表有 %1 个问题").arg(count));
     timetableProblemsLabel_->setVisible(count > 0);
     // An open log window follows the list that plays.
-    if (playLogWindow_) playLogWindow_->showTimetableProblems(scheduler_.timetableProblemLines());
+    if (playLogWindow_) playLogWindow_->showTimetableProblems(link_.timetableProblemLines());
 }
 
 void MainWindow::renderRunning(const StateView& view) {
     pauseButton_->setText(Q(view.pauseCaption));
     runningLabel_->setText(Q(view.runningText));
     // Running again: a pass at once shows where the schedule stands.
-    if (renderedPaused_ && !view.paused) {
+    if (renderedPaused_ && !view.paused && link_.runsPasses()) {
         passTimer_->stop();
         passTimer_->start();
     }
@@ -291,16 +328,15 @@ void MainWindow::renderRunning(const StateView& view) {
 
 void MainWindow::pauseOrContinue() {
     // The scheduler's state decides which way it goes, not the button's caption.
-    if (scheduler_.isPaused())
-        scheduler_.resume(clock_.now());
+    if (link_.stateView().paused)
+        link_.resume(clock_.now());
     else
-        scheduler_.pause();
-    renderRunning(scheduler_.stateView());
+        link_.pause();
+    renderRunning(link_.stateView());
 }
 
 void MainWindow::followScheduler() {
-    const StateView view = scheduler_.stateView();
-    // The radio button's own signal sets the mode the scheduler already has.
+    const StateView view = link_.stateView();
     (view.rainMode ? rainyButton_ : sunnyButton_)->setChecked(true);
     modeLabel_->setText(Q(view.modeText));
     seasonLabel_->setText(Q(view.seasonText));
@@ -332,7 +368,7 @@ void MainWindow::openPlayLog() {
     } else {
         playLogWindow_->reload();
     }
-    playLogWindow_->showTimetableProblems(scheduler_.timetableProblemLines());
+    playLogWindow_->showTimetableProblems(link_.timetableProblemLines());
     playLogWindow_->show();
     playLogWindow_->raise();
     playLogWindow_->activateWindow();
@@ -342,8 +378,8 @@ void MainWindow::temporaryPlay() {
     // The temporary player is its own program; a missing one is not reported. The schedule
     // pauses, but a piece that is playing plays on.
     platform::StartDetachedProcess(platform::RunPath("\\ls\\quickcue.exe"));
-    scheduler_.pauseKeepingPlayback();
-    renderRunning(scheduler_.stateView());
+    link_.pauseKeepingPlayback();
+    renderRunning(link_.stateView());
 }
 
 }  // namespace chimeplan

@@ -4,6 +4,7 @@
 // pass plays the schedule.
 
 #include "chimeplan/scheduler/clock_watch.h"
+#include "chimeplan/scheduler/schedule_link.h"
 #include "chimeplan/scheduler/scheduler.h"
 #include "platform/clock.h"
 
@@ -11,6 +12,8 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
+#include <optional>
 
 class QLabel;
 class QPushButton;
@@ -23,8 +26,10 @@ class SecondTimer;
 class PlayLogWindow;
 
 // The window decides nothing itself: the scheduler holds the state, the window renders what the
-// scheduler reports and forwards the operator's clicks. Its controls keep the names the system has
-// always given them as objectName (tests, plug-ins and screenshots find them by it).
+// scheduler reports and forwards the operator's clicks. The scheduler is this process's, whose
+// passes the window's beat runs, or a service's the window is attached to, whose passes it is told
+// of (see ScheduleLink). Its controls keep the names the system has always given them as
+// objectName (tests, plug-ins and screenshots find them by it).
 class MainWindow : public QWidget {
     Q_OBJECT
 
@@ -32,6 +37,10 @@ public:
     // The timer's passes take their time from `clock`; `syncReader` tells whether the kernel
     // keeps the clock synchronised.
     MainWindow(Scheduler& scheduler, const platform::Clock& clock,
+               ClockWatch::SyncReader syncReader = platform::ReadClockSync,
+               QWidget* parent = nullptr);
+    // The same over a link to a scheduler, which outlives the window.
+    MainWindow(ScheduleLink& link, const platform::Clock& clock,
                ClockWatch::SyncReader syncReader = platform::ReadClockSync,
                QWidget* parent = nullptr);
     ~MainWindow() override;
@@ -47,9 +56,16 @@ public:
     const ClockWatch& clockWatch() const { return clockWatch_; }
 
 private:
+    // Over `link`, or over `ownLink` when `link` is none.
+    MainWindow(std::unique_ptr<ScheduleLink> ownLink, ScheduleLink* link,
+               const platform::Clock& clock, ClockWatch::SyncReader syncReader, QWidget* parent);
     void createControls();
     // The pass of a second, at the time the beat read.
     void timerFired(const platform::LocalDateTime& now);
+    // A pass that ran elsewhere; none while that scheduler cannot be reached.
+    void passElsewhere(const std::optional<PassView>& view);
+    // What a pass showed, and the clock's mark at `now`.
+    void showPass(const PassView& view, const platform::LocalDateTime& now);
     void pauseOrContinue();
     void temporaryPlay();
     // Opens the school calendar's window, or raises the one that is open.
@@ -66,7 +82,8 @@ private:
     void renderClockMark(const ClockMarkView& view);
     void fitTodayText();
 
-    Scheduler& scheduler_;
+    std::unique_ptr<ScheduleLink> ownLink_;  // the link to a scheduler given to the window
+    ScheduleLink& link_;
     const platform::Clock& clock_;
     std::function<void()> configure_;
     ClockWatch clockWatch_;

@@ -2,6 +2,7 @@
 
 #include "chimeplan/control/control_command.h"
 #include "chimeplan/control/control_server.h"
+#include "chimeplan/control/service_link.h"
 #include "chimeplan/scheduler/artwork.h"
 #include "chimeplan/scheduler/dll_binding.h"
 #include "chimeplan/scheduler/event_sound.h"
@@ -15,6 +16,7 @@
 #include "platform/clock.h"
 #include "platform/instance_lock.h"
 #include "platform/peer_access.h"
+#include "platform/process.h"
 #include "platform/run_directory.h"
 #include "platform/service_notify.h"
 #include "platform/termination_signals.h"
@@ -28,7 +30,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string_view>
+#include <system_error>
 
 namespace chimeplan {
 namespace {
@@ -48,6 +52,49 @@ void ShowStartRefused(const QString& text) {
     box.exec();
 }
 
+bool HasArgument(int argc, char** argv, std::string_view wanted) {
+    for (int i = 1; i < argc; ++i)
+        if (std::string_view(argv[i]) == wanted) return true;
+    return false;
+}
+
+// The user unit starts the installed program; a copy elsewhere (a build tree, a test's run
+// directory) is not the one the service would run, and keeps its schedule in its own process.
+bool IsTheServicesProgram() {
+    std::error_code error;
+    return std::filesystem::equivalent(platform::ExecutableDirectory() + "/chimeplan",
+                                       CHIMEPLAN_SERVICE_PROGRAM, error);
+}
+
+// Asks the account's service manager to start the scheduler as a service and waits until it
+// answers on the run directory's socket. False when there is no such service or it does not come.
+bool StartTheService(control::ServiceLink& link) {
+    constexpr int kStartTimeoutMs = 30'000;
+    const std::optional<int> status = platform::RunAndWait(
+        "systemctl", {"--user", "start", "chimeplan.service"}, kStartTimeoutMs);
+    if (status != 0) return false;
+    // Started means ready (the unit is of type notify): its socket listens.
+    return link.connectToService();
+}
+
+// The window of the scheduler the service runs: the same main window and editor, over the
+// control socket. This process plays nothing; closing the window leaves the service ringing.
+int RunAttachedWindow(QApplication& app, control::ServiceLink& link) {
+    DllBinding binding;
+    binding.fill();
+    binding.setFatalHandler(&ShowFatalBindingError);
+    const platform::Clock& clock = platform::DefaultClock();
+    EditorState editor;
+    MainWindow window(link, clock);
+    window.setConfigureAction([&] {
+        TimeListWindow list(link, editor, binding, clock);
+        list.setWindowModality(Qt::ApplicationModal);
+        list.exec();
+    });
+    window.show();
+    return app.exec();
+}
+
 }  // namespace
 
 int RunChimeplan(int argc, char** argv) {
@@ -59,16 +106,20 @@ int RunChimeplan(int argc, char** argv) {
     platform::EnterRunDirectory();
 
     // One schedule a run directory: a second start brings the running one's window to the front
-    // and ends; with the schedule run as a service, the start says so and ends.
+    // and ends; with the schedule run as a service, it opens a window attached to it.
+    control::ServiceLink link(platform::RunDirectory());
     switch (control::RaiseRunningScheduler(platform::RunDirectory())) {
         case control::RaiseResult::kRaised:
             return 0;
         case control::RaiseResult::kNoWindow:
-            ShowStartRefused(QStringLiteral(
-                "排程已在后台作为服务运行，铃声照常播放。\n本程序不再启动第二个排程；"
-                "可用 chimeplan --status 查看它的状态。"));
-            return 0;
+            if (link.connectToService()) return RunAttachedWindow(app, link);
+            break;  // it ended meanwhile; the lock below tells
         case control::RaiseResult::kNoScheduler:
+            // At login: the schedule runs as the account's service, the window shows it. Without
+            // the service (not installed, no service manager) the window runs the schedule.
+            if (HasArgument(argc, argv, "--autostart") && IsTheServicesProgram() &&
+                StartTheService(link))
+                return RunAttachedWindow(app, link);
             break;
     }
     // A scheduler that holds the lock but does not answer (hung, or still starting) keeps it: a
@@ -124,9 +175,7 @@ int RunChimeplan(int argc, char** argv) {
 }
 
 bool WantsService(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i)
-        if (std::string_view(argv[i]) == "--service") return true;
-    return false;
+    return HasArgument(argc, argv, "--service");
 }
 
 int RunChimeplanService(int argc, char** argv) {

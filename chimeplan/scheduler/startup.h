@@ -3,7 +3,10 @@
 namespace chimeplan {
 
 // The program's start-up: fixes the run directory and makes it current, fills the plug-in
-// binding, creates the scheduler and shows the main window, then runs until it is closed.
+// binding, creates the scheduler and shows the main window, then runs until it is closed. When a
+// scheduler already runs on the run directory, its window comes to the front instead; when that
+// one is the service (no window), the main window opens attached to it. With --autostart (the
+// login's start) the installed program first starts the account's service when none runs.
 int RunChimeplan(int argc, char** argv);
 
 // True when the command line asks for the scheduler without a window (`chimeplan --service`).

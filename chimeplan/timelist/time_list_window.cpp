@@ -143,7 +143,22 @@ void NoDefaultButtons(QWidget* window) {
 
 TimeListWindow::TimeListWindow(Scheduler& scheduler, EditorState& editor, DllBinding& binding,
                                const platform::Clock& clock, QWidget* parent)
-    : QDialog(parent), scheduler_(scheduler), editor_(editor), binding_(binding), clock_(clock) {
+    : TimeListWindow(std::make_unique<LocalScheduleLink>(scheduler), nullptr, editor, binding,
+                     clock, parent) {}
+
+TimeListWindow::TimeListWindow(ScheduleLink& link, EditorState& editor, DllBinding& binding,
+                               const platform::Clock& clock, QWidget* parent)
+    : TimeListWindow(nullptr, &link, editor, binding, clock, parent) {}
+
+TimeListWindow::TimeListWindow(std::unique_ptr<ScheduleLink> ownLink, ScheduleLink* link,
+                               EditorState& editor, DllBinding& binding,
+                               const platform::Clock& clock, QWidget* parent)
+    : QDialog(parent),
+      ownLink_(std::move(ownLink)),
+      link_(link ? *link : *ownLink_),
+      editor_(editor),
+      binding_(binding),
+      clock_(clock) {
     createControls();
     initialise();
 }
@@ -278,7 +293,7 @@ void TimeListWindow::createControls() {
     connect(grid_, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { showRowMenu(at); });
     connect(auditionAction_, &QAction::triggered, this, [this] { auditionMenuRow(); });
-    connect(stopAuditionAction_, &QAction::triggered, this, [this] { scheduler_.stopAudition(); });
+    connect(stopAuditionAction_, &QAction::triggered, this, [this] { link_.stopAudition(); });
 
     // The plug-ins' dialogs run inside these calls.
     connect(rainMusicButton, &QPushButton::clicked, this, [this] { binding_.wetday(); });
@@ -293,8 +308,8 @@ void TimeListWindow::createControls() {
 // wait for it: it reconnects from what the call returned (or, for seasoncross, from the current
 // season it may have stored) as soon as the call returns, and the announced one repeats that.
 void TimeListWindow::pickSeason() {
-    const std::string season = binding_.seasonPick(scheduler_.activeList().season);
-    scheduler_.showList(scheduler_.activeList().weekday, season);
+    const std::string season = binding_.seasonPick(link_.activeList().season);
+    link_.showList(link_.activeList().weekday, season);
     editor_.CrossSeasonMode = false;
     connectList();
 }
@@ -307,7 +322,7 @@ void TimeListWindow::pickCrossSeason() {
     // group, which stores the choice in the settings.
     const std::string current = store::ReadSetting(store::keys::kActiveSeason);
     if (current == currentBefore) return;
-    scheduler_.showList(scheduler_.activeList().weekday, current);
+    link_.showList(link_.activeList().weekday, current);
     connectList();
 }
 
@@ -327,7 +342,7 @@ void TimeListWindow::initialise() {
     // A new window starts with no cell chosen: a cursor left in an earlier window, maybe on
     // another list, is no choice in this one.
     editor_.Cursor = {};
-    seasonAnnouncementBox_->setText(Q(scheduler_.activeList().season));
+    seasonAnnouncementBox_->setText(Q(link_.activeList().season));
     // setText raises no change for an equal text; the reconnect runs once all the same.
     reconnectTimer_->start(kReconnectDelayMs);
     editor_.InitialDirectory = store::ReadSetting(store::keys::kInitialDirectory);
@@ -336,7 +351,7 @@ void TimeListWindow::initialise() {
         weekdayBox_->addItem(Q(std::string(day)));
     // The editor opens on the list that plays: the date's weekday, the one the school calendar
     // names for a make-up day, or the one picked earlier today. Opening it changes nothing.
-    int shown = weekdayBox_->findText(Q(scheduler_.activeList().weekday));
+    int shown = weekdayBox_->findText(Q(link_.activeList().weekday));
     if (shown < 0) shown = clock_.now().dayOfWeek - 1;
     weekdayBox_->setCurrentIndex(shown);
     connectList();
@@ -382,8 +397,8 @@ void TimeListWindow::checkWriteAccess() {
 }
 
 std::string TimeListWindow::takeWeekdayItem(int index) {
-    scheduler_.showList(weekdayBox_->itemText(index).toStdString(), scheduler_.activeList().season);
-    return scheduler_.activeList().weekday;
+    link_.showList(weekdayBox_->itemText(index).toStdString(), link_.activeList().season);
+    return link_.activeList().weekday;
 }
 
 void TimeListWindow::clearWeekdayChecks() {
@@ -406,7 +421,7 @@ void TimeListWindow::saveAndReport() {
 
 void TimeListWindow::refreshList() {
     saveAndReport();
-    model_->setQuery(scheduler_.activeList().query);
+    model_->setQuery(link_.activeList().query);
     markProblems();
     // Back to the cell the operator was on; this is no move of the cursor.
     cursor_->place(model_->indexOf(editor_.Cursor));
@@ -417,7 +432,7 @@ void TimeListWindow::connectList() {
     saveAndReport();
     model_->source().setConnectText(store::GridConnectionText(platform::RunDirectory()));
     takeWeekdayItem(weekdayBox_->currentIndex());
-    model_->setQuery(scheduler_.activeList().query);
+    model_->setQuery(link_.activeList().query);
     markProblems();
     checkWriteAccess();
 }
@@ -431,9 +446,8 @@ void TimeListWindow::markProblems() {
                         source.text(row, kPathColumn), source.text(row, kLengthColumn),
                         source.text(row, kCountColumn), source.text(row, kSkipColumn)});
     }
-    scheduler_.checkTimetable(rows);
     std::map<store::GridCell, QString> marks;
-    for (const TimetableProblem& problem : scheduler_.timetableProblems()) {
+    for (const TimetableProblem& problem : link_.checkTimetable(rows)) {
         QString& reason = marks[{problem.row + 1, static_cast<int>(problem.column) + 1}];
         if (!reason.isEmpty()) reason += QLatin1Char('\n');
         reason += Q(problem.reason);
@@ -463,7 +477,7 @@ void TimeListWindow::keyPressEvent(QKeyEvent* event) {
 
 void TimeListWindow::done(int result) {
     // An audition belongs to this window: nothing would be left to stop it with.
-    scheduler_.stopAudition();
+    link_.stopAudition();
     cursor_->commitOpenEditor();
     saveAndReport();
     QDialog::done(result);
@@ -480,14 +494,13 @@ void TimeListWindow::showRowMenu(const QPoint& at) {
                            source.text(row, kCountColumn)};
     }
     auditionAction_->setEnabled(menuRow_.has_value());
-    stopAuditionAction_->setEnabled(scheduler_.isAuditioning());
+    stopAuditionAction_->setEnabled(link_.isAuditioning());
     rowMenu_->popup(grid_->viewport()->mapToGlobal(at));
 }
 
 void TimeListWindow::auditionMenuRow() {
     if (!menuRow_) return;
-    const AuditionStart start =
-        scheduler_.audition(menuRow_->path, menuRow_->length, menuRow_->count);
+    const AuditionStart start = link_.audition(menuRow_->path, menuRow_->length, menuRow_->count);
     if (start != AuditionStart::kPlaying)
         Inform(this, QStringLiteral("信息："), Q(AuditionRefusalText(start, menuRow_->path)));
 }
@@ -554,9 +567,8 @@ void TimeListWindow::writePlayLength() {
 
 void TimeListWindow::addRow() {
     store::SqlStatement db;
-    if (!db.open(databasePath()) ||
-        !db.execute(store::AddRowStatement(scheduler_.activeList().weekday,
-                                           scheduler_.activeList().season))) {
+    if (!db.open(databasePath()) || !db.execute(store::AddRowStatement(
+                                        link_.activeList().weekday, link_.activeList().season))) {
         if (db.permissionRefused())
             tellPermission(QStringLiteral("没有添加新行。"), databaseFile());
         else
@@ -584,7 +596,7 @@ void TimeListWindow::copyListToWeekdays() {
         box->setEnabled(true);
     if (!editor_.CrossSeasonMode) {
         const auto shown =
-            std::find(kWeekdayNames.begin(), kWeekdayNames.end(), scheduler_.activeList().weekday);
+            std::find(kWeekdayNames.begin(), kWeekdayNames.end(), link_.activeList().weekday);
         if (shown != kWeekdayNames.end())
             weekdayChecks_[static_cast<std::size_t>(shown - kWeekdayNames.begin())]->setEnabled(
                 false);
@@ -613,11 +625,11 @@ void TimeListWindow::copyListToWeekdays() {
     }
     // The values as the grid shows them, typed edits included, before anything is deleted.
     const std::string season =
-        editor_.CrossSeasonMode ? editor_.OtherSeason : scheduler_.activeList().season;
+        editor_.CrossSeasonMode ? editor_.OtherSeason : link_.activeList().season;
     CollectInsertValues(editor_, model_->source(), season);
     const CopyOutcome outcome = CopyToWeekdays(editor_, databasePath(), season, [&] {
         Inform(this, Q(CopyReportTitle(editor_.CrossSeasonMode)),
-               Q(CopyReportText(editor_.CrossSeasonMode, scheduler_.activeList().weekday,
+               Q(CopyReportText(editor_.CrossSeasonMode, link_.activeList().weekday,
                                 editor_.CopyTargets)));
     });
     if (outcome.nothingToCopy)

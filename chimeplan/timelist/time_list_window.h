@@ -9,6 +9,7 @@
 // the copy's steps, not in the widgets.
 
 #include "chimeplan/scheduler/dll_binding.h"
+#include "chimeplan/scheduler/schedule_link.h"
 #include "chimeplan/scheduler/scheduler.h"
 #include "chimeplan/timelist/editor_state.h"
 #include "chimeplan/timelist/weekday_copy.h"
@@ -21,6 +22,7 @@
 #include <QModelIndex>
 
 #include <array>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -52,6 +54,9 @@ public:
 
     TimeListWindow(Scheduler& scheduler, EditorState& editor, DllBinding& binding,
                    const platform::Clock& clock, QWidget* parent = nullptr);
+    // The same over a link to the scheduler (one a service runs), which outlives the window.
+    TimeListWindow(ScheduleLink& link, EditorState& editor, DllBinding& binding,
+                   const platform::Clock& clock, QWidget* parent = nullptr);
     ~TimeListWindow() override;
 
     // The window closes only through its close box; what was typed into the grid and not yet
@@ -59,6 +64,9 @@ public:
     void done(int result) override;
 
 private:
+    // Over `link`, or over `ownLink` when `link` is none.
+    TimeListWindow(std::unique_ptr<ScheduleLink> ownLink, ScheduleLink* link, EditorState& editor,
+                   DllBinding& binding, const platform::Clock& clock, QWidget* parent);
     void createControls();
     void initialise();
     // The steps every change ends with, and the reconnect after a season change.
@@ -92,7 +100,8 @@ private:
     void showRowMenu(const QPoint& at);
     void auditionMenuRow();
 
-    Scheduler& scheduler_;
+    std::unique_ptr<ScheduleLink> ownLink_;  // the link to a scheduler given to the window
+    ScheduleLink& link_;
     EditorState& editor_;
     DllBinding& binding_;
     const platform::Clock& clock_;

@@ -9,6 +9,7 @@
 #include "chimeplan/control/control_command.h"
 #include "chimeplan/control/control_protocol.h"
 #include "chimeplan/control/control_server.h"
+#include "chimeplan/control/scheduler_status.h"
 #include "chimeplan/scheduler/main_window.h"
 #include "store/play_log.h"
 #include "tests/chimeplan/schedule_fixture.h"
@@ -199,6 +200,59 @@ TEST_F(Control, RequestsActOnTheScheduler) {
     EXPECT_EQ(Str(StatusOf(shown), "season"), QStringLiteral("冬令"));
 }
 
+// An attached editor's requests: the rows it shows checked by the scheduler, with the problems in
+// the answer, and a row listened to and stopped; every answer carries what a window shows.
+TEST_F(Control, TheEditorsRequestsCheckItsRowsAndAuditionARow) {
+    fire();
+    Peer peer(runDirectory());
+    const QJsonObject checked = peer.ask(
+        "{\"request\":\"checkTimetable\",\"rows\":["
+        "{\"name\":\"上课\",\"time\":80000,\"path\":\"/nowhere/bell.mp3\",\"length\":\"3秒\","
+        "\"count\":\"1\",\"skip\":\"\"},"
+        "{\"name\":\"午休\",\"time\":null,\"path\":\"\",\"length\":\"\",\"count\":\"\","
+        "\"skip\":\"\"}]}\n");
+    ASSERT_TRUE(checked.value(QStringLiteral("ok")).toBool());
+    const auto problems =
+        chimeplan::control::ProblemsOf(checked.value(QStringLiteral("problems")).toArray());
+    ASSERT_EQ(problems.size(), scheduler->timetableProblems().size());
+    EXPECT_GE(problems.size(), 2u);  // a missing file, a row without a time
+    for (std::size_t i = 0; i < problems.size(); ++i) {
+        EXPECT_EQ(problems[i].row, scheduler->timetableProblems()[i].row);
+        EXPECT_EQ(problems[i].column, scheduler->timetableProblems()[i].column);
+        EXPECT_EQ(problems[i].reason, scheduler->timetableProblems()[i].reason);
+    }
+    const auto view =
+        chimeplan::control::WindowViewOf(checked.value(QStringLiteral("view")).toObject());
+    EXPECT_EQ(view.problemLines, scheduler->timetableProblemLines());
+    EXPECT_EQ(view.pass.timetableProblems, static_cast<int>(problems.size()));
+    EXPECT_EQ(view.season, "夏令");
+    EXPECT_EQ(view.pass.runningText, "状态：正在运行");
+
+    struct Case {
+        std::string path;
+        const char* outcome;
+    };
+    const Case cases[] = {
+        {"", "noFile"},
+        {"/nowhere/bell.mp3", "fileMissing"},
+        {TonePath("bell"), "playing"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        const QJsonObject answer =
+            peer.ask("{\"request\":\"audition\",\"path\":\"" + QByteArray::fromStdString(c.path) +
+                     "\",\"length\":\"3秒\",\"count\":\"1\"}\n");
+        EXPECT_EQ(Str(answer, "audition"), QString::fromLatin1(c.outcome));
+        EXPECT_EQ(scheduler->isAuditioning(), std::string(c.outcome) == "playing");
+    }
+    const QJsonObject stopped = peer.ask("{\"request\":\"stopAudition\"}\n");
+    EXPECT_FALSE(scheduler->isAuditioning());
+    EXPECT_FALSE(stopped.value(QStringLiteral("view"))
+                     .toObject()
+                     .value(QStringLiteral("auditioning"))
+                     .toBool(true));
+}
+
 // While paused the passes still count: the status stays fresh and tells the pause.
 TEST_F(Control, APausedSchedulersPassesKeepItsStatusFresh) {
     fire();
@@ -256,6 +310,8 @@ TEST_F(Control, AMalformedLineIsAnsweredWithAnErrorAndTheConnectionStays) {
         "{\"request\":\"rain\"}",
         "{\"request\":\"showList\",\"weekday\":\"周一\",\"season\":\"夏令\"}",
         "{\"request\":\"showList\",\"weekday\":\"星期一\"}",
+        "{\"request\":\"checkTimetable\"}",
+        "{\"request\":\"checkTimetable\",\"rows\":[1]}",
         "",
     };
     Peer peer(runDirectory());
