@@ -82,16 +82,26 @@ void ServiceLink::readWatch() {
 void ServiceLink::watchLost() {
     if (!lostTold_) {
         lostTold_ = true;
-        tellPass(std::nullopt);
+        tellUnreachable();
     }
     if (!retry_->isActive()) retry_->start();
 }
 
+void ServiceLink::tellUnreachable() {
+    view_.pass.runningText = kSchedulerUnreachable;
+    tellPass(std::nullopt);
+}
+
 std::optional<QJsonObject> ServiceLink::ask(const ControlRequest& request) {
     ControlClient client(runDirectory_);
-    if (!client.connectToScheduler()) return std::nullopt;
-    const std::optional<QJsonObject> answer = client.ask(request);
-    if (!answer || !answer->value(QStringLiteral("ok")).toBool()) return std::nullopt;
+    std::optional<QJsonObject> answer;
+    if (client.connectToScheduler()) answer = client.ask(request);
+    if (!answer) {
+        // The operator's command went nowhere: the window says so until the service answers.
+        tellUnreachable();
+        return std::nullopt;
+    }
+    if (!answer->value(QStringLiteral("ok")).toBool()) return std::nullopt;
     view_ = WindowViewOf(answer->value(QStringLiteral("view")).toObject());
     return answer;
 }

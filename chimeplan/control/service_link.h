@@ -58,11 +58,12 @@ public:
 
 private:
     // Sends the request on a connection of its own and takes the view of its answer; none when
-    // the service did not answer or refused the request.
+    // the service refused the request or did not answer (which is told as a pass without a view).
     std::optional<QJsonObject> ask(const ControlRequest& request);
     void watch();
     void readWatch();
     void watchLost();
+    void tellUnreachable();
 
     std::string runDirectory_;
     WindowView view_;

@@ -227,17 +227,14 @@ void MainWindow::timerFired(const platform::LocalDateTime& now) {
 }
 
 void MainWindow::passElsewhere(const std::optional<PassView>& view) {
+    // A command from elsewhere (another window, the shell) shows with the pass after it.
+    followScheduler();
     if (!view) {
-        // The service is gone (restarting, or stopped): nothing shown may pass for its state.
-        runningLabel_->setText(QStringLiteral("状态：无应答"));
-        runningLabel_->setToolTip(QStringLiteral("后台的排程服务没有应答，正在重新连接。"));
+        // The service is gone (restarting, or stopped): no countdown may pass for its.
         countdownLabel_->clear();
         nextEventLabel_->clear();
         return;
     }
-    runningLabel_->setToolTip({});
-    // A command from elsewhere (another window, the shell) shows with the pass after it.
-    followScheduler();
     if (!view->paused) showPass(*view, clock_.now());
 }
 
@@ -318,6 +315,9 @@ void MainWindow::renderTimetableProblems(int count) {
 void MainWindow::renderRunning(const StateView& view) {
     pauseButton_->setText(Q(view.pauseCaption));
     runningLabel_->setText(Q(view.runningText));
+    runningLabel_->setToolTip(view.runningText == kSchedulerUnreachable
+                                  ? QStringLiteral("后台的排程服务没有应答，正在重新连接。")
+                                  : QString());
     // Running again: a pass at once shows where the schedule stands.
     if (renderedPaused_ && !view.paused && link_.runsPasses()) {
         passTimer_->stop();

@@ -17,6 +17,9 @@
 
 namespace chimeplan {
 
+// The running state a window shows while the scheduler it is attached to does not answer.
+inline constexpr const char* kSchedulerUnreachable = "状态：无应答";
+
 class ScheduleLink {
 public:
     virtual ~ScheduleLink() = default;
@@ -30,7 +33,7 @@ public:
     // scheduler elsewhere watches its own clock).
     virtual void logClockStep(const platform::ClockStep& step) = 0;
     // Told of each pass that ran elsewhere, with what it showed; and with none while the
-    // scheduler cannot be reached.
+    // scheduler cannot be reached (its state view's running text is then kSchedulerUnreachable).
     void setPassListener(std::function<void(const std::optional<PassView>&)> listener) {
         passListener_ = std::move(listener);
     }

@@ -243,10 +243,12 @@ TEST_F(Control, TheEditorsRequestsCheckItsRowsAndAuditionARow) {
             peer.ask("{\"request\":\"audition\",\"path\":\"" + QByteArray::fromStdString(c.path) +
                      "\",\"length\":\"3秒\",\"count\":\"1\"}\n");
         EXPECT_EQ(Str(answer, "audition"), QString::fromLatin1(c.outcome));
-        EXPECT_EQ(scheduler->isAuditioning(), std::string(c.outcome) == "playing");
     }
+    // Only the playable row played, through the scheduler's player.
+    ASSERT_EQ(player.plays().size(), 1u);
+    EXPECT_EQ(player.plays().front().path, TonePath("bell"));
     const QJsonObject stopped = peer.ask("{\"request\":\"stopAudition\"}\n");
-    EXPECT_FALSE(scheduler->isAuditioning());
+    EXPECT_FALSE(player.calls.back().play);
     EXPECT_FALSE(stopped.value(QStringLiteral("view"))
                      .toObject()
                      .value(QStringLiteral("auditioning"))

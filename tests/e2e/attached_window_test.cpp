@@ -225,12 +225,16 @@ TEST_F(AttachedWindow, AServiceThatGoesAwayIsShownAndFollowedAgainWhenItIsBack) 
     EXPECT_TRUE(WaitFor(
         [&] { return text(window, "透明标签_运行状态") == QStringLiteral("状态：无应答"); }));
     EXPECT_EQ(text(window, "透明标签_下一事件名"), QString());
+    // A click meanwhile goes nowhere, and the window goes on saying so.
+    control<QPushButton>(window, "超级按钮2")->click();
+    EXPECT_EQ(text(window, "透明标签_运行状态"), QStringLiteral("状态：无应答"));
 
     startService();
     EXPECT_TRUE(WaitFor([&] {
         return text(window, "透明标签_运行状态") == QStringLiteral("状态：正在运行") &&
                text(window, "透明标签_下一事件名") == QStringLiteral("放学");
     }));
+    EXPECT_TRUE(statusSays("paused", false));
 }
 
 }  // namespace
