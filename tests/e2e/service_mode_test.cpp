@@ -2,7 +2,8 @@
 // environment without a display or Qt platform, its sound to the dummy output, its messages to the
 // service manager received on a socket of the test's own: it tells READY=1, then WATCHDOG=1 at
 // every beat; a second one on the same run directory leaves at once with status 1; SIGTERM and
-// SIGINT end it with status 0; after a kill -9 the next one starts at once.
+// SIGINT end it with status 0; after a kill -9 the next one starts at once. `chimeplan --status`
+// tells a scheduler that stopped answering by its exit code.
 
 #include "platform/gbk.h"
 #include "tests/support/temp_run_directory.h"
@@ -79,15 +80,13 @@ private:
     int fd_ = -1;
 };
 
-// One run of the program: started with `--service`, its standard error in a file.
-class ServiceProcess {
+// A process of the test: a program run with its arguments and exactly the environment given, its
+// standard output and error in a file.
+class ChildProcess {
 public:
-    ServiceProcess(const fs::path& program, const std::string& notifySocket, fs::path errors)
+    ChildProcess(const fs::path& program, std::vector<std::string> arguments,
+                 std::vector<std::string> environment, fs::path errors)
         : errors_(std::move(errors)) {
-        // Only what a user unit's process has: no DISPLAY, WAYLAND_DISPLAY or QT_QPA_PLATFORM.
-        std::vector<std::string> environment = {
-            "PATH=/usr/bin:/bin", "HOME=" + program.parent_path().string(), "LANG=C.UTF-8",
-            "NOTIFY_SOCKET=" + notifySocket, "CHIMEPLAN_AUDIO_DRIVER=dummy"};
         for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"})
             if (const char* value = std::getenv(name))
                 environment.push_back(std::string(name) + "=" + value);
@@ -100,14 +99,16 @@ public:
             for (std::string& entry : environment)
                 env.push_back(entry.data());
             env.push_back(nullptr);
-            const std::string path = program.string();
-            char service[] = "--service";
-            char* argv[] = {const_cast<char*>(path.c_str()), service, nullptr};
-            ::execve(path.c_str(), argv, env.data());
+            std::string path = program.string();
+            std::vector<char*> argv = {path.data()};
+            for (std::string& argument : arguments)
+                argv.push_back(argument.data());
+            argv.push_back(nullptr);
+            ::execve(path.c_str(), argv.data(), env.data());
             ::_exit(127);
         }
     }
-    ~ServiceProcess() {
+    ~ChildProcess() {
         if (!status_) {
             ::kill(pid_, SIGKILL);
             ::waitpid(pid_, nullptr, 0);
@@ -170,12 +171,28 @@ protected:
 
     fs::path program() const { return run / "chimeplan"; }
 
-    std::unique_ptr<ServiceProcess> start(const std::string& name = "service") {
-        return std::make_unique<ServiceProcess>(program(), manager.path(), run / (name + ".log"));
+    std::unique_ptr<ChildProcess> start(const std::string& name = "service") {
+        return launch(name, {"--service"});
+    }
+
+    // `chimeplan --status` of the copy in the run directory, as a shell would run it.
+    std::unique_ptr<ChildProcess> askStatus(const std::string& name) {
+        return launch(name, {"--status"});
     }
 
     testing_support::TempRunDirectory run;
     ManagerSocket manager;
+
+private:
+    std::unique_ptr<ChildProcess> launch(const std::string& name,
+                                         std::vector<std::string> arguments) const {
+        // Only what a user unit's process has: no DISPLAY, WAYLAND_DISPLAY or QT_QPA_PLATFORM.
+        std::vector<std::string> environment = {"PATH=/usr/bin:/bin", "HOME=" + run.path().string(),
+                                                "LANG=C.UTF-8", "NOTIFY_SOCKET=" + manager.path(),
+                                                "CHIMEPLAN_AUDIO_DRIVER=dummy"};
+        return std::make_unique<ChildProcess>(program(), std::move(arguments),
+                                              std::move(environment), run / (name + ".log"));
+    }
 };
 
 TEST_F(ServiceMode, TellsReadyThenFeedsTheWatchdogAtEveryBeat) {
@@ -232,6 +249,26 @@ TEST_F(ServiceMode, AfterAKillTheNextOneStartsAtOnce) {
     ASSERT_TRUE(manager.waitFor("READY=1")) << next->errors();
     EXPECT_TRUE(manager.waitFor("WATCHDOG=1")) << next->errors();
     EXPECT_EQ(next->exitStatus(0ms), std::nullopt);
+}
+
+// `chimeplan --status` of a scheduler that has stopped answering (stopped by a signal here) ends
+// within its own time limits all the same: the socket takes the connection but no answer comes,
+// which it tells like a pass that hangs. Once the scheduler runs on, the status is good again.
+TEST_F(ServiceMode, TheStatusCommandTellsAStoppedSchedulerAndItsReturn) {
+    auto service = start();
+    ASSERT_TRUE(manager.waitFor("READY=1")) << service->errors();
+    ASSERT_TRUE(manager.waitFor("WATCHDOG=1")) << service->errors();
+    auto running = askStatus("running");
+    EXPECT_EQ(running->exitStatus(), std::optional<int>(0)) << running->errors();
+
+    service->signal(SIGSTOP);
+    auto stopped = askStatus("stopped");
+    EXPECT_EQ(stopped->exitStatus(10s), std::optional<int>(2)) << stopped->errors();
+
+    service->signal(SIGCONT);
+    ASSERT_TRUE(manager.waitFor("WATCHDOG=1")) << service->errors();
+    auto continued = askStatus("continued");
+    EXPECT_EQ(continued->exitStatus(), std::optional<int>(0)) << continued->errors();
 }
 
 }  // namespace
