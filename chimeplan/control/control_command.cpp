@@ -22,7 +22,9 @@ int RunControlCommand(ControlCommand command, const std::string& runDirectory, s
                       std::ostream& err) {
     ControlClient client(runDirectory);
     if (!client.connectToScheduler()) {
-        err << "chimeplan: no scheduler runs on " << runDirectory << "\n";
+        // The reason tells "none runs" from "this account may not ask it".
+        err << "chimeplan: no scheduler answers on " << runDirectory << " ("
+            << client.errorString().toStdString() << ")\n";
         return kExitNoScheduler;
     }
     ControlRequest request;
