@@ -77,6 +77,17 @@ bool StartTheService(control::ServiceLink& link) {
     return link.connectToService();
 }
 
+// 配置 opens the editor over the window's link, modally and without an owner; the main window's
+// passes go on meanwhile.
+void OpenEditorOnConfigure(MainWindow& window, ScheduleLink& link, EditorState& editor,
+                           DllBinding& binding, const platform::Clock& clock) {
+    window.setConfigureAction([&link, &editor, &binding, &clock] {
+        TimeListWindow list(link, editor, binding, clock);
+        list.setWindowModality(Qt::ApplicationModal);
+        list.exec();
+    });
+}
+
 // The window of the scheduler the service runs: the same main window and editor, over the
 // control socket. This process plays nothing; closing the window leaves the service ringing.
 int RunAttachedWindow(QApplication& app, control::ServiceLink& link) {
@@ -86,11 +97,7 @@ int RunAttachedWindow(QApplication& app, control::ServiceLink& link) {
     const platform::Clock& clock = platform::DefaultClock();
     EditorState editor;
     MainWindow window(link, clock);
-    window.setConfigureAction([&] {
-        TimeListWindow list(link, editor, binding, clock);
-        list.setWindowModality(Qt::ApplicationModal);
-        list.exec();
-    });
+    OpenEditorOnConfigure(window, link, editor, binding, clock);
     window.show();
     return app.exec();
 }
@@ -148,13 +155,9 @@ int RunChimeplan(int argc, char** argv) {
                         clock.now());
     EditorState editor;
 
-    MainWindow window(scheduler, clock);
-    // The editor opens modally, without an owner; the main window's timer keeps playing.
-    window.setConfigureAction([&] {
-        TimeListWindow list(scheduler, editor, binding, clock);
-        list.setWindowModality(Qt::ApplicationModal);
-        list.exec();
-    });
+    LocalScheduleLink local(scheduler);
+    MainWindow window(local, clock);
+    OpenEditorOnConfigure(window, local, editor, binding, clock);
     window.show();
 
     // The control socket serves the same scheduler: `chimeplan --status` and the others, and a

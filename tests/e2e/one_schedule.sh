@@ -12,22 +12,10 @@ built_run=$1 tools=$2 tones=$3 sound_onsets=$4
 # A private sound server.
 source "$(dirname "$0")/../../scripts/private-pulse.sh"
 
-# Not across midnight: the event must fall on today's list.
-while [ "$(date +%H%M%S)" -ge 235940 ]; do sleep 5; done
+source "$(dirname "$0")/one_event_run.sh"
 
-# A run directory of its own, with one event eight seconds from now: 2 s of a 3 s tone.
-run=$work/run
-mkdir -p "$run/setup"
-cp "$built_run/chimeplan" "$run/"
-ln -s "$built_run/setup/tickdown.so" "$run/setup/tickdown.so"
-"$tools/chimeplan-layout" "$run"
-printf '[当前时令]\r\n时令名=夏令\r\n' | iconv -f UTF-8 -t GBK >"$run/setup/pz.ini"
-event_epoch=$(( $(date +%s) + 8 ))
-event_time=$(( 10#$(date -d "@$event_epoch" +%H%M%S) ))
-weekdays=(星期日 星期一 星期二 星期三 星期四 星期五 星期六)
-weekday=${weekdays[$(date -d "@$event_epoch" +%w)]}
-sqlite3 "$run/db/事件列表.mdb" "insert into 夏令 (事件名,时刻,文件路径,音乐时长,播放次数,晴0雨1,是否播放,星期,时令)
-  values ('一次', $event_time, '$tones/bell.mp3', '2秒', '1', '', '', '$weekday', '夏令')"
+# One event eight seconds from now: 2 s of a 3 s tone.
+make_one_event_run "$built_run" "$tools" 8 一次 "$tones/bell.mp3" 2秒
 
 parec -d cap.monitor --latency-msec=20 --format=s16le --rate=44100 --channels=1 >"$work/rec.raw" &
 parec_pid=$!
