@@ -230,7 +230,7 @@ void MainWindow::passElsewhere(const std::optional<PassView>& view) {
     // A command from elsewhere (another window, the shell) shows with the pass after it.
     followScheduler();
     if (!view) {
-        // The service is gone (restarting, or stopped): no countdown may pass for its.
+        // The service is gone (restarting, or stopped): no countdown may stand for it.
         countdownLabel_->clear();
         nextEventLabel_->clear();
         return;
