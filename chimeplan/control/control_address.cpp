@@ -1,6 +1,7 @@
 #include "chimeplan/control/control_address.h"
 
 #include <QCryptographicHash>
+#include <QLocalSocket>
 
 #include <sys/un.h>
 
@@ -15,6 +16,13 @@ ControlAddress ControlAddressOf(const std::string& runDirectory) {
                                   .toHex()
                                   .left(32);
     return {QStringLiteral("chimeplan-") + QString::fromLatin1(digest), true};
+}
+
+void ConnectToControlAddress(QLocalSocket& socket, const std::string& runDirectory) {
+    const ControlAddress address = ControlAddressOf(runDirectory);
+    socket.setSocketOptions(address.abstract ? QLocalSocket::AbstractNamespaceOption
+                                             : QLocalSocket::NoOptions);
+    socket.connectToServer(address.name);
 }
 
 }  // namespace chimeplan::control

@@ -8,6 +8,8 @@
 
 #include <QString>
 
+class QLocalSocket;
+
 #include <string>
 
 namespace chimeplan::control {
@@ -21,5 +23,8 @@ struct ControlAddress {
 };
 
 ControlAddress ControlAddressOf(const std::string& runDirectory);
+
+// Starts the socket's connection to the scheduler of the run directory, at its control address.
+void ConnectToControlAddress(QLocalSocket& socket, const std::string& runDirectory);
 
 }  // namespace chimeplan::control

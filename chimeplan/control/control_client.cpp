@@ -11,9 +11,7 @@ namespace chimeplan::control {
 ControlClient::ControlClient(const std::string& runDirectory) : runDirectory_(runDirectory) {}
 
 bool ControlClient::connectToScheduler(int timeoutMs) {
-    const ControlAddress address = ControlAddressOf(runDirectory_);
-    if (address.abstract) socket_.setSocketOptions(QLocalSocket::AbstractNamespaceOption);
-    socket_.connectToServer(address.name);
+    ConnectToControlAddress(socket_, runDirectory_);
     if (socket_.waitForConnected(timeoutMs)) return true;
     error_ = socket_.errorString();
     socket_.abort();

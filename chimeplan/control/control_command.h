@@ -34,7 +34,7 @@ int RunControlCommand(ControlCommand command, const std::string& runDirectory, s
 enum class RaiseResult {
     kNoScheduler,  // none answered: this start may run the schedule
     kRaised,       // a window was brought to the front; the start ends
-    kNoWindow,     // a scheduler without a window (the service) answered; the start ends
+    kNoWindow,     // a scheduler without a window (the service) answered; the start attaches
 };
 RaiseResult RaiseRunningScheduler(const std::string& runDirectory);
 

@@ -37,39 +37,42 @@ constexpr std::array<std::pair<std::string_view, AuditionStart>, 6> kAuditionNam
     {"bellSounding", AuditionStart::kBellSounding},
 }};
 
-QString Text(const std::string& text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+// The name a table gives a value, and the value it gives a name.
+template <typename Table, typename Value>
+QString NameIn(const Table& table, Value value) {
+    for (const auto& [name, v] : table)
+        if (v == value)
+            return QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
+    return {};
 }
 
-std::string StringOf(const QJsonObject& json, const char* key) {
-    return json.value(QLatin1String(key)).toString().toStdString();
+template <typename Table>
+auto ValueIn(const Table& table, const QString& name)
+    -> std::optional<typename Table::value_type::second_type> {
+    for (const auto& [n, value] : table)
+        if (name == QLatin1String(n.data(), static_cast<qsizetype>(n.size()))) return value;
+    return std::nullopt;
 }
 
 QJsonObject RowJson(const TimetableRow& row) {
     return {
-        {QStringLiteral("name"), Text(row.name)},
+        {QStringLiteral("name"), QString::fromStdString(row.name)},
         {QStringLiteral("time"),
          row.time ? QJsonValue(static_cast<qint64>(*row.time)) : QJsonValue()},
-        {QStringLiteral("path"), Text(row.path)},
-        {QStringLiteral("length"), Text(row.length)},
-        {QStringLiteral("count"), Text(row.count)},
-        {QStringLiteral("skip"), Text(row.skip)},
+        {QStringLiteral("path"), QString::fromStdString(row.path)},
+        {QStringLiteral("length"), QString::fromStdString(row.length)},
+        {QStringLiteral("count"), QString::fromStdString(row.count)},
+        {QStringLiteral("skip"), QString::fromStdString(row.skip)},
     };
 }
 
 TimetableRow RowOf(const QJsonObject& json) {
-    TimetableRow row{StringOf(json, "name"),  std::nullopt,
-                     StringOf(json, "path"),  StringOf(json, "length"),
-                     StringOf(json, "count"), StringOf(json, "skip")};
+    TimetableRow row{StringField(json, "name"),  std::nullopt,
+                     StringField(json, "path"),  StringField(json, "length"),
+                     StringField(json, "count"), StringField(json, "skip")};
     if (const QJsonValue time = json.value(QStringLiteral("time")); time.isDouble())
         row.time = static_cast<std::int32_t>(time.toInteger());
     return row;
-}
-
-QString NameOf(RequestKind kind) {
-    for (const auto& [name, k] : kRequestNames)
-        if (k == kind) return QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
-    return {};
 }
 
 }  // namespace
@@ -81,20 +84,18 @@ std::variant<ControlRequest, QString> ParseRequest(const QByteArray& line) {
         return QStringLiteral("not a JSON object");
     const QJsonObject json = document.object();
     const QString name = json.value(QStringLiteral("request")).toString();
-    const auto known = std::find_if(kRequestNames.begin(), kRequestNames.end(), [&](const auto& r) {
-        return name == QLatin1String(r.first.data(), static_cast<qsizetype>(r.first.size()));
-    });
-    if (known == kRequestNames.end()) return QStringLiteral("unknown request \"%1\"").arg(name);
+    const std::optional<RequestKind> kind = ValueIn(kRequestNames, name);
+    if (!kind) return QStringLiteral("unknown request \"%1\"").arg(name);
 
     ControlRequest request;
-    request.kind = known->second;
+    request.kind = *kind;
     if (request.kind == RequestKind::kRain) {
         const QJsonValue on = json.value(QStringLiteral("on"));
         if (!on.isBool()) return QStringLiteral("rain needs \"on\": true or false");
         request.rain = on.toBool();
     } else if (request.kind == RequestKind::kShowList) {
-        request.weekday = json.value(QStringLiteral("weekday")).toString().toStdString();
-        request.season = json.value(QStringLiteral("season")).toString().toStdString();
+        request.weekday = StringField(json, "weekday");
+        request.season = StringField(json, "season");
         if (std::find(kWeekdayNames.begin(), kWeekdayNames.end(), request.weekday) ==
             kWeekdayNames.end())
             return QStringLiteral("showList needs a \"weekday\" from 星期日 to 星期六");
@@ -107,15 +108,15 @@ std::variant<ControlRequest, QString> ParseRequest(const QByteArray& line) {
             request.rows.push_back(RowOf(row.toObject()));
         }
     } else if (request.kind == RequestKind::kAudition) {
-        request.path = StringOf(json, "path");
-        request.length = StringOf(json, "length");
-        request.count = StringOf(json, "count");
+        request.path = StringField(json, "path");
+        request.length = StringField(json, "length");
+        request.count = StringField(json, "count");
     }
     return request;
 }
 
 QByteArray RequestLine(const ControlRequest& request) {
-    QJsonObject json{{QStringLiteral("request"), NameOf(request.kind)}};
+    QJsonObject json{{QStringLiteral("request"), NameIn(kRequestNames, request.kind)}};
     if (request.kind == RequestKind::kRain) json[QStringLiteral("on")] = request.rain;
     if (request.kind == RequestKind::kShowList) {
         json[QStringLiteral("weekday")] = QString::fromStdString(request.weekday);
@@ -128,9 +129,9 @@ QByteArray RequestLine(const ControlRequest& request) {
         json[QStringLiteral("rows")] = rows;
     }
     if (request.kind == RequestKind::kAudition) {
-        json[QStringLiteral("path")] = Text(request.path);
-        json[QStringLiteral("length")] = Text(request.length);
-        json[QStringLiteral("count")] = Text(request.count);
+        json[QStringLiteral("path")] = QString::fromStdString(request.path);
+        json[QStringLiteral("length")] = QString::fromStdString(request.length);
+        json[QStringLiteral("count")] = QString::fromStdString(request.count);
     }
     return QJsonDocument(json).toJson(QJsonDocument::Compact) + '\n';
 }
@@ -148,24 +149,24 @@ QJsonObject ErrorAnswer(const QString& error) {
 }
 
 QString AuditionName(AuditionStart start) {
-    for (const auto& [name, s] : kAuditionNames)
-        if (s == start)
-            return QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
-    return {};
+    return NameIn(kAuditionNames, start);
 }
 
 std::optional<AuditionStart> AuditionOfName(const QString& name) {
-    for (const auto& [n, start] : kAuditionNames)
-        if (name == QLatin1String(n.data(), static_cast<qsizetype>(n.size()))) return start;
-    return std::nullopt;
+    return ValueIn(kAuditionNames, name);
+}
+
+std::string StringField(const QJsonObject& json, const char* key) {
+    return json.value(QLatin1String(key)).toString().toStdString();
 }
 
 QJsonArray ProblemsJson(const std::vector<TimetableProblem>& problems) {
     QJsonArray json;
     for (const TimetableProblem& problem : problems)
-        json.append(QJsonObject{{QStringLiteral("row"), problem.row},
-                                {QStringLiteral("column"), static_cast<int>(problem.column)},
-                                {QStringLiteral("reason"), Text(problem.reason)}});
+        json.append(
+            QJsonObject{{QStringLiteral("row"), problem.row},
+                        {QStringLiteral("column"), static_cast<int>(problem.column)},
+                        {QStringLiteral("reason"), QString::fromStdString(problem.reason)}});
     return json;
 }
 
@@ -179,7 +180,7 @@ std::vector<TimetableProblem> ProblemsOf(const QJsonArray& json) {
             column != static_cast<int>(TimetableColumn::kLength))
             continue;
         problems.push_back({entry.value(QStringLiteral("row")).toInt(),
-                            static_cast<TimetableColumn>(column), StringOf(entry, "reason")});
+                            static_cast<TimetableColumn>(column), StringField(entry, "reason")});
     }
     return problems;
 }

@@ -82,6 +82,9 @@ QJsonObject ErrorAnswer(const QString& error);
 QString AuditionName(AuditionStart start);
 std::optional<AuditionStart> AuditionOfName(const QString& name);
 
+// The text a line's object holds under `key`; empty when it holds no text there.
+std::string StringField(const QJsonObject& json, const char* key);
+
 // A check's problems as the answer carries them, and back (entries that are no problem are left
 // out).
 QJsonArray ProblemsJson(const std::vector<TimetableProblem>& problems);

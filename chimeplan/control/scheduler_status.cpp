@@ -1,5 +1,6 @@
 #include "chimeplan/control/scheduler_status.h"
 
+#include "chimeplan/control/control_protocol.h"
 #include "chimeplan/scheduler/time_text.h"
 
 #include <QCoreApplication>
@@ -11,14 +12,6 @@
 
 namespace chimeplan::control {
 namespace {
-
-QJsonValue Text(const std::string& text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-std::string StringOf(const QJsonObject& json, const char* key) {
-    return json.value(QLatin1String(key)).toString().toStdString();
-}
 
 QString LocalStamp(const platform::LocalDateTime& t) {
     char text[32];
@@ -55,23 +48,23 @@ QJsonObject StatusJson(const SchedulerStatus& status) {
     QJsonObject json;
     json[QStringLiteral("running")] = !status.paused;
     json[QStringLiteral("paused")] = status.paused;
-    json[QStringLiteral("mode")] = Text(status.mode);
+    json[QStringLiteral("mode")] = QString::fromStdString(status.mode);
     json[QStringLiteral("rain")] = status.rainMode;
-    json[QStringLiteral("weekday")] = Text(status.weekday);
-    json[QStringLiteral("season")] = Text(status.season);
-    json[QStringLiteral("nextEvent")] = Text(status.nextEvent);
+    json[QStringLiteral("weekday")] = QString::fromStdString(status.weekday);
+    json[QStringLiteral("season")] = QString::fromStdString(status.season);
+    json[QStringLiteral("nextEvent")] = QString::fromStdString(status.nextEvent);
     json[QStringLiteral("nextTime")] =
-        status.nextTime ? Text(HhmmssToText(*status.nextTime)) : QJsonValue();
-    json[QStringLiteral("countdown")] = Text(status.countdown);
+        status.nextTime ? QString::fromStdString(HhmmssToText(*status.nextTime)) : QJsonValue();
+    json[QStringLiteral("countdown")] = QString::fromStdString(status.countdown);
     json[QStringLiteral("listReadable")] = status.listReadable;
     if (status.lastResult) {
         const LoggedResult& r = *status.lastResult;
         json[QStringLiteral("lastResult")] = QJsonObject{
-            {QStringLiteral("date"), Text(r.date)},
-            {QStringLiteral("time"), Text(HhmmssToText(r.plannedTime))},
-            {QStringLiteral("event"), Text(r.name)},
-            {QStringLiteral("result"), Text(r.result)},
-            {QStringLiteral("note"), Text(r.note)},
+            {QStringLiteral("date"), QString::fromStdString(r.date)},
+            {QStringLiteral("time"), QString::fromStdString(HhmmssToText(r.plannedTime))},
+            {QStringLiteral("event"), QString::fromStdString(r.name)},
+            {QStringLiteral("result"), QString::fromStdString(r.result)},
+            {QStringLiteral("note"), QString::fromStdString(r.note)},
         };
     } else {
         json[QStringLiteral("lastResult")] = QJsonValue();
@@ -101,24 +94,24 @@ QJsonObject WindowViewJson(const WindowView& view) {
     const PassView& pass = view.pass;
     QJsonArray lines;
     for (const std::string& line : view.problemLines)
-        lines.append(Text(line));
+        lines.append(QString::fromStdString(line));
     return {
         {QStringLiteral("paused"), pass.paused},
-        {QStringLiteral("runningText"), Text(pass.runningText)},
-        {QStringLiteral("pauseCaption"), Text(pass.pauseCaption)},
+        {QStringLiteral("runningText"), QString::fromStdString(pass.runningText)},
+        {QStringLiteral("pauseCaption"), QString::fromStdString(pass.pauseCaption)},
         {QStringLiteral("rainMode"), pass.rainMode},
-        {QStringLiteral("modeText"), Text(pass.modeText)},
-        {QStringLiteral("setWeekday"), Text(pass.setWeekday)},
-        {QStringLiteral("season"), Text(view.season)},
-        {QStringLiteral("seasonText"), Text(pass.seasonText)},
+        {QStringLiteral("modeText"), QString::fromStdString(pass.modeText)},
+        {QStringLiteral("setWeekday"), QString::fromStdString(pass.setWeekday)},
+        {QStringLiteral("season"), QString::fromStdString(view.season)},
+        {QStringLiteral("seasonText"), QString::fromStdString(pass.seasonText)},
         {QStringLiteral("timetableProblems"), pass.timetableProblems},
-        {QStringLiteral("clockText"), Text(pass.clockText)},
-        {QStringLiteral("systemWeekday"), Text(pass.systemWeekday)},
-        {QStringLiteral("countdown"), Text(pass.countdown)},
-        {QStringLiteral("nextEventName"), Text(pass.nextEventName)},
+        {QStringLiteral("clockText"), QString::fromStdString(pass.clockText)},
+        {QStringLiteral("systemWeekday"), QString::fromStdString(pass.systemWeekday)},
+        {QStringLiteral("countdown"), QString::fromStdString(pass.countdown)},
+        {QStringLiteral("nextEventName"), QString::fromStdString(pass.nextEventName)},
         {QStringLiteral("listReadable"), pass.listReadable},
-        {QStringLiteral("todayText"), Text(pass.todayText)},
-        {QStringLiteral("calendarProblems"), Text(pass.calendarProblems)},
+        {QStringLiteral("todayText"), QString::fromStdString(pass.todayText)},
+        {QStringLiteral("calendarProblems"), QString::fromStdString(pass.calendarProblems)},
         {QStringLiteral("logKept"), pass.logKept},
         {QStringLiteral("problemLines"), lines},
         {QStringLiteral("auditioning"), view.auditioning},
@@ -129,21 +122,21 @@ WindowView WindowViewOf(const QJsonObject& json) {
     WindowView view;
     PassView& pass = view.pass;
     pass.paused = json.value(QStringLiteral("paused")).toBool();
-    pass.runningText = StringOf(json, "runningText");
-    pass.pauseCaption = StringOf(json, "pauseCaption");
+    pass.runningText = StringField(json, "runningText");
+    pass.pauseCaption = StringField(json, "pauseCaption");
     pass.rainMode = json.value(QStringLiteral("rainMode")).toBool();
-    pass.modeText = StringOf(json, "modeText");
-    pass.setWeekday = StringOf(json, "setWeekday");
-    view.season = StringOf(json, "season");
-    pass.seasonText = StringOf(json, "seasonText");
+    pass.modeText = StringField(json, "modeText");
+    pass.setWeekday = StringField(json, "setWeekday");
+    view.season = StringField(json, "season");
+    pass.seasonText = StringField(json, "seasonText");
     pass.timetableProblems = json.value(QStringLiteral("timetableProblems")).toInt();
-    pass.clockText = StringOf(json, "clockText");
-    pass.systemWeekday = StringOf(json, "systemWeekday");
-    pass.countdown = StringOf(json, "countdown");
-    pass.nextEventName = StringOf(json, "nextEventName");
+    pass.clockText = StringField(json, "clockText");
+    pass.systemWeekday = StringField(json, "systemWeekday");
+    pass.countdown = StringField(json, "countdown");
+    pass.nextEventName = StringField(json, "nextEventName");
     pass.listReadable = json.value(QStringLiteral("listReadable")).toBool(true);
-    pass.todayText = StringOf(json, "todayText");
-    pass.calendarProblems = StringOf(json, "calendarProblems");
+    pass.todayText = StringField(json, "todayText");
+    pass.calendarProblems = StringField(json, "calendarProblems");
     pass.logKept = json.value(QStringLiteral("logKept")).toBool(true);
     for (const QJsonValue& line : json.value(QStringLiteral("problemLines")).toArray())
         view.problemLines.push_back(line.toString().toStdString());

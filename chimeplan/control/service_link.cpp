@@ -51,15 +51,8 @@ bool ServiceLink::connectToService() {
     return true;
 }
 
-bool ServiceLink::isWatching() const {
-    return watch_->state() == QLocalSocket::ConnectedState;
-}
-
 void ServiceLink::watch() {
-    const ControlAddress address = ControlAddressOf(runDirectory_);
-    watch_->setSocketOptions(address.abstract ? QLocalSocket::AbstractNamespaceOption
-                                              : QLocalSocket::NoOptions);
-    watch_->connectToServer(address.name);
+    ConnectToControlAddress(*watch_, runDirectory_);
 }
 
 void ServiceLink::readWatch() {

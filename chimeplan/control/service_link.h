@@ -33,8 +33,6 @@ public:
 
     // Reads the scheduler's view and starts watching it; false when no scheduler answers.
     bool connectToService();
-    // True while the watch is connected.
-    bool isWatching() const;
 
     bool runsPasses() const override { return false; }
     // The view of the latest pass the service told.

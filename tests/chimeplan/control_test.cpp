@@ -46,9 +46,7 @@ using testing_support::events::WaitFor;
 class Peer {
 public:
     explicit Peer(const std::string& runDirectory) {
-        const auto address = chimeplan::control::ControlAddressOf(runDirectory);
-        if (address.abstract) socket_.setSocketOptions(QLocalSocket::AbstractNamespaceOption);
-        socket_.connectToServer(address.name);
+        chimeplan::control::ConnectToControlAddress(socket_, runDirectory);
     }
 
     bool connected() {
